@@ -1,0 +1,15 @@
+# Project-wide compile options. Floating point must give identical results on every build:
+# worlds are generated from a seed, so no fused multiply-add, no fast-math, no -march=native.
+add_library(pelicarto_options INTERFACE)
+target_compile_options(pelicarto_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Wimplicit-fallthrough
+  -Wmissing-declarations -Wformat=2 -Wundef -Wno-missing-field-initializers
+  -ffp-contract=off -fno-fast-math)
+if(PELICARTO_WERROR)
+  target_compile_options(pelicarto_options INTERFACE -Werror)
+endif()
+if(PELICARTO_SANITIZE)
+  target_compile_options(pelicarto_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(pelicarto_options INTERFACE -fsanitize=address,undefined)
+endif()

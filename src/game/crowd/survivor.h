@@ -1,0 +1,71 @@
+#pragma once
+// Survivors: the little people on the landing fields.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace pelicarto {
+
+struct TGameContext;
+
+class TSurvivor {
+ public:
+  bool jest = false;          // exists
+  bool zawszewidac = false;   // always drawn (thrown out of a wreck)
+  double x = 0, y = 0, z = 0;
+  double dy = 0, dx = 0, dz = 0;
+  long double kier = 0;       // heading
+  int32_t nalotnisku = 0;     // home field; -1 heading for the drop-off point; -2 thrown out of a wreck
+  bool palisie = false;       // burning
+  bool sleeps = false;        // dozing
+  double sila = 0;            // health; <= 0 dead
+  bool zly = false;           // hostile
+  bool stoi = false;          // stood still in the last update
+  int32_t ani = 0;            // animation phase, degrees
+  uint8_t rodzani = 0;        // 0 walking/standing, 1 waving and jumping
+  bool rescued = false;       // first-boarding reward paid
+  int32_t uciekaodgracza = 0; // ticks left during which it will not board
+  double miejscenamatce = -9999;  // sideways offset of its spot at the drop-off point
+  bool runAway = false;
+  long double runAwayDirection = 0;
+  double przewroc = 0;        // fall-over angle, 0 upright .. 90 lying
+  int32_t watchingObject = 0; // 0 nothing, 1 lander, 2 another survivor, 3 a fighter
+  TSurvivor* watchingSurvivor = nullptr;  // not owned
+  int32_t watchingSurvivorTime = 0;
+  int32_t watchingFighterId = -1;
+  long double fallingHeightStart = 0;
+  long double headUpAngle = 0, headSideAngle = 0;
+  long double headUpAngleDest = 0, headSideAngleDest = 0;
+};
+
+// Owning list: removing an element frees it. Elements keep their addresses while they live, so
+// a survivor may watch another one through a plain pointer.
+class TSurvivorList {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  TSurvivor& operator[](int32_t i) { return *items_[static_cast<size_t>(i)]; }
+  const TSurvivor& operator[](int32_t i) const { return *items_[static_cast<size_t>(i)]; }
+  TSurvivor& Add() { return *items_.emplace_back(std::make_unique<TSurvivor>()); }
+  // Removes and frees the element at index i; the next one moves into its index.
+  void Delete(int32_t i) { items_.erase(items_.begin() + i); }
+  int32_t IndexOf(const TSurvivor* s) const;
+  void Clear() { items_.clear(); }
+
+  auto begin() { return items_.begin(); }
+  auto end() { return items_.end(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+ private:
+  std::vector<std::unique_ptr<TSurvivor>> items_;
+};
+
+// Creates a survivor and appends it. sila 0 makes a burning body thrown out of a wreck with the
+// lander's velocity plus a random push.
+TSurvivor& AddSurvivor(TGameContext& ctx, bool zly, int32_t nalotnisku, int32_t uciekaodgracza, double x,
+                       double y, double z, double sila);
+// Clears every reference to s and removes it from the list.
+void RemoveSurvivor(TGameContext& ctx, TSurvivor* s);
+
+}  // namespace pelicarto

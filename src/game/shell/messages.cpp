@@ -1,0 +1,10 @@
+#include "game/shell/messages.h"
+
+namespace pelicarto {
+
+TMessageBoxes& NullMessages() {
+  static TNullMessages instance;
+  return instance;
+}
+
+}  // namespace pelicarto
