@@ -5,6 +5,10 @@ target_compile_options(pelicarto_options INTERFACE
   -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Wimplicit-fallthrough
   -Wmissing-declarations -Wformat=2 -Wundef -Wno-missing-field-initializers
   -ffp-contract=off -fno-fast-math)
+# GCC 12 reports false -Wrestrict warnings inside std::string at -O2/-O3 (GCC bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(pelicarto_options INTERFACE -Wno-restrict)
+endif()
 if(PELICARTO_WERROR)
   target_compile_options(pelicarto_options INTERFACE -Werror)
 endif()

@@ -1,6 +1,7 @@
 #pragma once
 // Billboard particles: flames, smoke, burning sources, blood and dirt.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
