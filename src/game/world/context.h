@@ -22,6 +22,9 @@
 
 namespace pelicarto {
 
+class TConfig;
+class TPowerInput;
+
 // Menu screens (`menuScreen`).
 enum : uint8_t {
   mainMenu = 0,
@@ -85,6 +88,12 @@ struct TGameContext {
   double starsVisibility = 0;   // 0..1
   double deckLight = 0;         // the mothership's deck light, 0..1
   bool missionClockEnabled = false;  // the one-second mission clock runs
+
+  // The program's configuration (sandbox settings, grass, volumes, control bindings) and its input
+  // component (keys by DirectInput scan code). Both are owned by the program; tests that need
+  // them attach their own.
+  TConfig* config = nullptr;
+  TPowerInput* input = nullptr;
 
   // The outside world.
   TSoundSystem* sfx = &NullSound();         // never null
