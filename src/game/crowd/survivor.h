@@ -37,6 +37,27 @@ class TSurvivor {
   long double fallingHeightStart = 0;
   long double headUpAngle = 0, headSideAngle = 0;
   long double headUpAngleDest = 0, headSideAngleDest = 0;
+
+  // One tick of behaviour: counting, bleeding, burning, idling, fleeing, boarding, walking to the
+  // drop-off point, falling, dying and sinking. Clears `jest` when the survivor boards, is saved
+  // or has sunk away; the caller removes it.
+  void Update(TGameContext& ctx);
+  // A dozing survivor may wake up (more readily while it looks at the lander); true when awake.
+  bool Awake(TGameContext& ctx);
+  // Turns to look at an injured, fallen or burning neighbour now and then.
+  void WatchOtherSurvivor(TGameContext& ctx, TSurvivor& other);
+
+ private:
+  // d is the distance to the lander after this tick's motion.
+  void UpdateHead(TGameContext& ctx, double d);
+  void LookForFighters(TGameContext& ctx);
+  bool WantsToBoard(const TGameContext& ctx, double d) const;
+  bool IsScared(const TGameContext& ctx, double d) const;
+  void SetWatch(TSurvivor& other, int32_t ticks);
+  // Touching down: a fall of 20 or more hurts and bleeds. Starts the next fall here.
+  void LandingImpact(TGameContext& ctx);
+
+  friend void SeparatePair(TGameContext& ctx, TSurvivor& a, TSurvivor& b, double t);
 };
 
 // Owning list: removing an element frees it. Elements keep their addresses while they live, so
@@ -67,5 +88,15 @@ TSurvivor& AddSurvivor(TGameContext& ctx, bool zly, int32_t nalotnisku, int32_t 
                        double y, double z, double sila);
 // Clears every reference to s and removes it from the list.
 void RemoveSurvivor(TGameContext& ctx, TSurvivor* s);
+
+// The per-tick entry point: recounts the survivors left to rescue and those walking to the door,
+// updates everyone, removes those gone and lets neighbours interact.
+void UpdateSurvivors(TGameContext& ctx);
+// Neighbours near the lander (same field, or thrown out of a wreck) keep apart and look at each
+// other when hurt.
+void survivorsInteraction(TGameContext& ctx);
+// Pushes a and b (t apart, t > 0) to 4 apart around their midpoint when closer than that; then
+// each may turn to look at the other.
+void SeparatePair(TGameContext& ctx, TSurvivor& a, TSurvivor& b, double t);
 
 }  // namespace pelicarto
