@@ -1,0 +1,290 @@
+#include "shared/input/sdl/sdl_input.h"
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+
+#include "shared/input/scan_codes.h"
+
+namespace pelicarto {
+namespace {
+
+bool OwnerFocused(SDL_Window* owner) {
+  return owner != nullptr && SDL_GetKeyboardFocus() == owner;
+}
+
+// Foreground-only acquisition shared by all devices.
+class TForeground {
+ public:
+  explicit TForeground(SDL_Window* owner) : owner_(owner) {}
+  bool Acquire() {
+    acquired_ = OwnerFocused(owner_);
+    return acquired_;
+  }
+  void Unacquire() { acquired_ = false; }
+  // Losing the focus ends the acquisition until the next Acquire.
+  bool Held() {
+    if (acquired_ && !OwnerFocused(owner_)) acquired_ = false;
+    return acquired_;
+  }
+
+ private:
+  SDL_Window* owner_;
+  bool acquired_ = false;
+};
+
+class TSdlKeyboard : public TKeyboardDevice {
+ public:
+  explicit TSdlKeyboard(SDL_Window* owner) : fg_(owner) {}
+  bool Acquire() override { return fg_.Acquire(); }
+  void Unacquire() override { fg_.Unacquire(); }
+  TDeviceResult ReadState(TKeyState& state) override {
+    SDL_PumpEvents();  // the state of the keys now, as a device read would give it
+    if (!fg_.Held()) return TDeviceResult::kNotAcquired;
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    if (keys == nullptr) return TDeviceResult::kFailed;
+    state.fill(0);
+    for (const auto& row : SdlScancodeTable()) {
+      if (static_cast<int>(row.source) < count && keys[row.source] != 0) state[row.dik] = 0x80;
+    }
+    return TDeviceResult::kOk;
+  }
+
+ private:
+  TForeground fg_;
+};
+
+// Collects the owner window's mouse events from SDL's event queue as they are queued, up to
+// the buffer size; older events are dropped and the loss reported once.
+class TSdlMouse : public TMouseDevice {
+ public:
+  TSdlMouse(SDL_Window* owner, int bufferSize)
+      : fg_(owner),
+        windowId_(SDL_GetWindowID(owner)),
+        capacity_(static_cast<std::size_t>(std::max(bufferSize, 1))) {
+    SDL_AddEventWatch(&TSdlMouse::Watch, this);
+  }
+  ~TSdlMouse() override { SDL_DelEventWatch(&TSdlMouse::Watch, this); }
+
+  bool Acquire() override {
+    const bool ok = fg_.Acquire();
+    std::lock_guard lock(mutex_);
+    collecting_ = ok;
+    return ok;
+  }
+  void Unacquire() override {
+    fg_.Unacquire();
+    std::lock_guard lock(mutex_);
+    collecting_ = false;
+    events_.clear();
+  }
+  TDeviceResult ReadEvent(std::optional<TMouseEvent>& event) override {
+    event.reset();
+    SDL_PumpEvents();
+    if (!fg_.Held()) {
+      std::lock_guard lock(mutex_);
+      collecting_ = false;
+      events_.clear();
+      return TDeviceResult::kNotAcquired;
+    }
+    std::lock_guard lock(mutex_);
+    const bool overflow = overflow_;
+    overflow_ = false;
+    if (!events_.empty()) {
+      event = events_.front();
+      events_.pop_front();
+    }
+    return overflow ? TDeviceResult::kBufferOverflow : TDeviceResult::kOk;
+  }
+
+ private:
+  static int SDLCALL Watch(void* self, SDL_Event* e) {
+    static_cast<TSdlMouse*>(self)->Take(*e);
+    return 0;
+  }
+  void Push(const TMouseEvent& ev) {
+    if (events_.size() >= capacity_) {
+      events_.pop_front();
+      overflow_ = true;
+    }
+    events_.push_back(ev);
+  }
+  void Take(const SDL_Event& e) {
+    using K = TMouseEvent::TKind;
+    std::lock_guard lock(mutex_);
+    if (!collecting_) return;
+    switch (e.type) {
+      case SDL_MOUSEMOTION:
+        if (e.motion.windowID != windowId_ || e.motion.which == SDL_TOUCH_MOUSEID) return;
+        if (e.motion.xrel != 0) Push({K::kMoveX, 0, e.motion.xrel});
+        if (e.motion.yrel != 0) Push({K::kMoveY, 0, e.motion.yrel});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.windowID != windowId_ || e.button.which == SDL_TOUCH_MOUSEID) return;
+        // SDL counts left, middle, right, X1, X2 from 1; the device order is left, right,
+        // middle, then the extra buttons.
+        static constexpr int kOrder[] = {-1, 0, 2, 1, 3, 4, 5, 6, 7};
+        if (e.button.button >= std::size(kOrder)) return;
+        const int button = kOrder[e.button.button];
+        if (button < 0) return;
+        Push({K::kButton, button, e.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0x00});
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.windowID != windowId_) return;
+        Push({K::kWheel, 0, e.wheel.y * 120});
+        break;
+      default:
+        break;
+    }
+  }
+
+  TForeground fg_;
+  Uint32 windowId_;
+  std::size_t capacity_;
+  std::mutex mutex_;
+  bool collecting_ = false;
+  bool overflow_ = false;
+  std::deque<TMouseEvent> events_;
+};
+
+class TSdlJoystick : public TJoystickDevice {
+ public:
+  TSdlJoystick(SDL_Window* owner, SDL_Joystick* joystick) : fg_(owner), joystick_(joystick) {}
+  ~TSdlJoystick() override { SDL_JoystickClose(joystick_); }
+  bool Acquire() override { return SDL_JoystickGetAttached(joystick_) == SDL_TRUE && fg_.Acquire(); }
+  void Unacquire() override { fg_.Unacquire(); }
+  TDeviceResult Poll() override {
+    if (!fg_.Held() || SDL_JoystickGetAttached(joystick_) != SDL_TRUE) {
+      fg_.Unacquire();
+      return TDeviceResult::kNotAcquired;
+    }
+    SDL_JoystickUpdate();
+    return TDeviceResult::kOk;
+  }
+  TDeviceResult ReadState(TDIJoyState2& state) override {
+    if (!fg_.Held() || SDL_JoystickGetAttached(joystick_) != SDL_TRUE) {
+      fg_.Unacquire();
+      return TDeviceResult::kNotAcquired;
+    }
+    ReadSdlJoystick(joystick_, state);
+    return TDeviceResult::kOk;
+  }
+
+ private:
+  TForeground fg_;
+  SDL_Joystick* joystick_;
+};
+
+}  // namespace
+
+uint32_t PovFromSdlHat(uint8_t hat) {
+  switch (hat) {
+    case SDL_HAT_UP:
+      return 0;
+    case SDL_HAT_RIGHTUP:
+      return 4500;
+    case SDL_HAT_RIGHT:
+      return 9000;
+    case SDL_HAT_RIGHTDOWN:
+      return 13500;
+    case SDL_HAT_DOWN:
+      return 18000;
+    case SDL_HAT_LEFTDOWN:
+      return 22500;
+    case SDL_HAT_LEFT:
+      return 27000;
+    case SDL_HAT_LEFTUP:
+      return 31500;
+    default:
+      return kPovCentred;  // centred, or an impossible combination
+  }
+}
+
+void ReadSdlJoystick(SDL_Joystick* joystick, TDIJoyState2& state) {
+  state = TDIJoyState2{};
+  int32_t* axes[] = {&state.lX,  &state.lY,  &state.lZ,           &state.lRx,
+                     &state.lRy, &state.lRz, &state.rglSlider[0], &state.rglSlider[1]};
+  const int axisCount = std::min(SDL_JoystickNumAxes(joystick), static_cast<int>(std::size(axes)));
+  for (int i = 0; i < axisCount; ++i) *axes[i] = SDL_JoystickGetAxis(joystick, i);
+
+  for (auto& pov : state.rgdwPOV) pov = kPovCentred;
+  const int hatCount = std::min(SDL_JoystickNumHats(joystick), 4);
+  for (int i = 0; i < hatCount; ++i) state.rgdwPOV[i] = PovFromSdlHat(SDL_JoystickGetHat(joystick, i));
+
+  const int buttonCount = std::min(SDL_JoystickNumButtons(joystick), 128);
+  for (int i = 0; i < buttonCount; ++i)
+    state.rgbButtons[i] = SDL_JoystickGetButton(joystick, i) != 0 ? 0x80 : 0x00;
+}
+
+TSdlInput::TSdlInput(SDL_Window* owner) : owner_(owner) {}
+
+TSdlInput::~TSdlInput() {
+  Close();
+}
+
+bool TSdlInput::HasFocus() const {
+  return OwnerFocused(owner_);
+}
+
+bool TSdlInput::Open() {
+  // The owner window exists only once the program has started SDL video.
+  return owner_ != nullptr && SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+
+void TSdlInput::Close() {
+  if (startedJoystick_) {
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    startedJoystick_ = false;
+  }
+}
+
+int TSdlInput::CreateKeyboard(std::unique_ptr<TKeyboardDevice>& device) {
+  if (owner_ == nullptr) return -30;
+  device = std::make_unique<TSdlKeyboard>(owner_);
+  return 0;
+}
+
+int TSdlInput::CreateMouse(int bufferSize, std::unique_ptr<TMouseDevice>& device) {
+  if (owner_ == nullptr) return -33;
+  device = std::make_unique<TSdlMouse>(owner_, bufferSize);
+  return 0;
+}
+
+bool TSdlInput::EnumerateJoysticks(std::vector<TJoystickInstance>& found) {
+  found.clear();
+  if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
+    startedJoystick_ = true;
+  }
+  SDL_JoystickUpdate();
+  const int count = SDL_NumJoysticks();
+  if (count < 0) return false;
+  for (int i = 0; i < count; ++i) {
+    const char* name = SDL_JoystickNameForIndex(i);
+    found.push_back({i, name != nullptr ? name : ""});
+  }
+  return true;
+}
+
+int TSdlInput::CreateJoystick(const TJoystickInstance& instance, std::unique_ptr<TJoystickDevice>& device,
+                              TJoystickCaps& caps) {
+  SDL_Joystick* joystick = SDL_JoystickOpen(instance.index);
+  if (joystick == nullptr) return -39;
+  const int axes = SDL_JoystickNumAxes(joystick);
+  const int buttons = SDL_JoystickNumButtons(joystick);
+  const int hats = SDL_JoystickNumHats(joystick);
+  if (axes < 0 || buttons < 0 || hats < 0) {
+    SDL_JoystickClose(joystick);
+    return -47;
+  }
+  caps.axes = std::min(axes, 8);
+  caps.buttons = std::min(buttons, 128);
+  caps.povs = std::min(hats, 4);
+  device = std::make_unique<TSdlJoystick>(owner_, joystick);
+  return 0;
+}
+
+}  // namespace pelicarto

@@ -1,0 +1,462 @@
+// The SDL input backend against a real X server: a private Xvfb display started for this test
+// program, real key and mouse events sent with xdotool (XTest), and SDL's virtual joystick.
+
+#include "shared/input/sdl/sdl_input.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shared/input/game_controller.h"
+#include "shared/input/power_input.h"
+#include "shared/input/scan_codes.h"
+
+extern char** environ;
+
+// Sanitizer builds: the D-Bus connection SDL opens for its desktop services is never freed by
+// libdbus itself; that is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
+namespace pelicarto {
+namespace {
+
+bool InPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// Runs a program to its end; true when it exits with 0.
+bool RunTool(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A private virtual X server for this process: Xvfb picks a free display itself and reports
+// its number on a pipe once it accepts connections.
+class XvfbEnvironment : public ::testing::Environment {
+ public:
+  static std::string& SkipReason() {
+    static std::string reason;
+    return reason;
+  }
+
+  void SetUp() override {
+    if (!InPath("Xvfb")) {
+      SkipReason() = "Xvfb is not installed";
+      return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) {
+      SkipReason() = "no pipe";
+      return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const int devnull = open("/dev/null", O_RDWR);
+      dup2(devnull, STDIN_FILENO);
+      dup2(devnull, STDOUT_FILENO);
+      dup2(devnull, STDERR_FILENO);
+      setsid();
+      prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive a crashed test
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      if (poll(&p, 1, 200) <= 0) continue;
+      char buf[16];
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+      SkipReason() = "Xvfb did not start";
+      return;
+    }
+    number.resize(number.find('\n'));
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("XAUTHORITY");
+  }
+
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+[[maybe_unused]] ::testing::Environment* const xvfb =
+    ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+// Repeats `step` until `done` holds or the time is up.
+bool WaitFor(
+    const std::function<bool()>& done, const std::function<void()>& step = [] {},
+    std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    step();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+class SdlInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XvfbEnvironment::SkipReason().empty()) GTEST_SKIP() << XvfbEnvironment::SkipReason();
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window = SDL_CreateWindow("input test", 0, 0, 320, 240, SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    ASSERT_TRUE(Focus(window)) << "the test window never got the keyboard focus";
+  }
+  void TearDown() override {
+    if (other != nullptr) SDL_DestroyWindow(other);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    if (SDL_WasInit(0) != 0) SDL_Quit();
+  }
+
+  static bool Focus(SDL_Window* w) {
+    return WaitFor([&] { return SDL_GetKeyboardFocus() == w; },
+                   [&] {
+                     SDL_PumpEvents();
+                     SDL_Event e;
+                     while (SDL_PollEvent(&e)) {
+                     }
+                     if (SDL_GetKeyboardFocus() != w) SDL_SetWindowInputFocus(w);
+                   });
+  }
+
+  static bool NeedXdotool() { return InPath("xdotool"); }
+
+  SDL_Window* window = nullptr;
+  SDL_Window* other = nullptr;
+};
+
+TEST_F(SdlInputTest, KeyEdgesArriveAsScanCodes) {
+  if (!NeedXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  TSdlInput backend(window);
+  TPowerInput input(&backend);
+  ASSERT_EQ(input.Initialize(), 0);
+  ASSERT_EQ(input.Update(), 0);
+
+  // X keycode 113 is the Left arrow (evdev 105 + 8): an extended key, scan code 203.
+  ASSERT_TRUE(RunTool({"xdotool", "keydown", "113"}));
+  ASSERT_TRUE(WaitFor([&] { return input.GetKbdKey(DIK_LEFT); }, [&] { input.Update(); }));
+  EXPECT_TRUE(input.GetKPressed(DIK_LEFT));
+  ASSERT_EQ(input.Update(), 0);
+  EXPECT_TRUE(input.GetKbdKey(DIK_LEFT));
+  EXPECT_FALSE(input.GetKPressed(DIK_LEFT));
+
+  // A letter while the arrow is held: its own edge, the arrow stays down.
+  ASSERT_TRUE(RunTool({"xdotool", "keydown", "52"}));  // Z
+  ASSERT_TRUE(WaitFor([&] { return input.GetKbdKey(DIK_Z); }, [&] { input.Update(); }));
+  EXPECT_TRUE(input.GetKPressed(DIK_Z));
+  EXPECT_TRUE(input.GetKbdKey(DIK_LEFT));
+
+  ASSERT_TRUE(RunTool({"xdotool", "keyup", "113", "keyup", "52"}));
+  ASSERT_TRUE(WaitFor([&] { return !input.GetKbdKey(DIK_LEFT) && !input.GetKbdKey(DIK_Z); },
+                      [&] { input.Update(); }));
+  ASSERT_EQ(input.Update(), 0);
+  EXPECT_FALSE(input.GetKReleased(DIK_LEFT));  // the edge lasted one update
+  EXPECT_EQ(input.Finalize(), 0);
+}
+
+// Every named key, pressed on the X server by its keycode (evdev code + 8), must reach the game
+// as the scan code the evdev table gives it, through SDL and the SDL table. The other keys of the
+// tables depend on the server's keymap (SDL prefers the keysym there), so they are only listed.
+TEST_F(SdlInputTest, EveryNamedKeyCodeGivesTheScanCodeOfTheEvdevTable) {
+  if (!NeedXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  TSdlInput backend(window);
+  TPowerInput input(&backend);
+  ASSERT_EQ(input.Initialize(), 0);
+  ASSERT_EQ(input.Update(), 0);
+
+  auto downKeys = [&] {
+    std::set<int> down;
+    for (int k = 1; k < 256; ++k)
+      if (input.GetKbdKey(k)) down.insert(k);
+    return down;
+  };
+  const std::set<int> notInSdl = {227};  // SDL has no scancode for the wake key
+  std::set<int> checked;
+  std::string others;
+  for (const auto& row : EvdevKeyTable()) {
+    const uint32_t keycode = row.source + 8;
+    if (keycode > 255 || notInSdl.contains(row.dik)) continue;  // X keycodes stop at 255
+    // xdotool reads a lone digit as that key's name, so keycode 9 is written 09.
+    const std::string kc = (keycode < 10 ? "0" : "") + std::to_string(keycode);
+    ASSERT_TRUE(RunTool({"xdotool", "keydown", kc}));
+    WaitFor([&] { return !downKeys().empty(); }, [&] { input.Update(); },
+            std::chrono::milliseconds(HasKeyName(row.dik) ? 1000 : 200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    input.Update();
+    const std::set<int> down = downKeys();
+    ASSERT_TRUE(RunTool({"xdotool", "keyup", kc}));
+    ASSERT_TRUE(WaitFor([&] { return downKeys().empty(); }, [&] { input.Update(); }))
+        << "keycode " << keycode << " stays down";
+
+    std::string got;
+    for (int k : down) got += " " + GetKeyName(k);
+    if (got.empty()) got = " nothing";
+    if (!HasKeyName(row.dik)) {
+      if (down != std::set<int>{row.dik})
+        others += "\n  evdev " + std::to_string(row.source) + " (" + GetKeyName(row.dik) + "):" + got;
+      continue;
+    }
+    EXPECT_EQ(down, std::set<int>{row.dik})
+        << "evdev " << row.source << " (" << GetKeyName(row.dik) << ") arrived as" << got;
+    checked.insert(row.dik);
+  }
+  int namedKeys = 0;
+  for (int k = 1; k < 256; ++k) namedKeys += HasKeyName(k) && !notInSdl.contains(k) ? 1 : 0;
+  EXPECT_EQ(static_cast<int>(checked.size()), namedKeys);
+  if (!others.empty()) std::cout << "Unnamed keys that this X keymap delivers differently:" << others << "\n";
+}
+
+TEST_F(SdlInputTest, BackgroundWindowKeepsTheLastState) {
+  if (!NeedXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  TSdlInput backend(window);
+  TPowerInput input(&backend);
+  ASSERT_EQ(input.Initialize(), 0);
+  ASSERT_TRUE(RunTool({"xdotool", "keydown", "38"}));  // A
+  ASSERT_TRUE(WaitFor([&] { return input.GetKbdKey(DIK_A); }, [&] { input.Update(); }));
+
+  other = SDL_CreateWindow("other", 330, 0, 200, 200, SDL_WINDOW_SHOWN);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(Focus(other));
+  ASSERT_TRUE(RunTool({"xdotool", "keyup", "38"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(input.Update(), kKeyboardAcquireFailed);
+    EXPECT_TRUE(input.GetKbdKey(DIK_A));
+    EXPECT_FALSE(input.GetKReleased(DIK_A));
+  }
+
+  ASSERT_TRUE(Focus(window));
+  EXPECT_EQ(input.Update(), 0);
+  EXPECT_FALSE(input.GetKbdKey(DIK_A));
+  EXPECT_TRUE(input.GetKReleased(DIK_A));
+}
+
+TEST_F(SdlInputTest, MouseEventsAreBuffered) {
+  if (!NeedXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  TSdlInput backend(window);
+  TPowerInput input(&backend);
+  input.SetDoKeyboard(false);
+  input.SetDoMouse(true);
+  ASSERT_EQ(input.Initialize(), 0);
+  ASSERT_TRUE(RunTool({"xdotool", "mousemove", "100", "100"}));
+  ASSERT_EQ(input.Update(), 0);  // acquires; from now on events are kept
+
+  ASSERT_TRUE(RunTool({"xdotool", "mousemove_relative", "--", "7", "-5"}));
+  int dx = 0, dy = 0;
+  EXPECT_TRUE(WaitFor([&] { return dx == 7 && dy == -5; },
+                      [&] {
+                        input.Update();
+                        dx += input.mDeltaX();
+                        dy += input.mDeltaY();
+                      }))
+      << dx << "," << dy;
+
+  ASSERT_TRUE(RunTool({"xdotool", "mousedown", "3"}));  // right button: the device's button 1
+  EXPECT_TRUE(WaitFor([&] { return input.GetMbPress(1) == 1; }, [&] { input.Update(); }));
+  ASSERT_TRUE(RunTool({"xdotool", "mouseup", "3"}));
+  EXPECT_TRUE(WaitFor([&] { return input.GetMbRelease(1) == 1; }, [&] { input.Update(); }));
+  EXPECT_EQ(input.GetMbPress(1), 0);
+}
+
+TEST_F(SdlInputTest, VirtualJoystickFillsTheRecordAndTheBindings) {
+  const Uint32 before = SDL_WasInit(SDL_INIT_JOYSTICK);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 8, 12, 2);
+  if (device < 0) {
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
+  }
+  SDL_Joystick* handle = SDL_JoystickOpen(device);
+  ASSERT_NE(handle, nullptr);
+  for (int axis = 0; axis < 8; ++axis)
+    SDL_JoystickSetVirtualAxis(handle, axis, static_cast<Sint16>(axis == 0 ? -32768 : 1000 * axis));
+  SDL_JoystickSetVirtualButton(handle, 2, SDL_PRESSED);
+  SDL_JoystickSetVirtualButton(handle, 7, SDL_PRESSED);
+  SDL_JoystickSetVirtualHat(handle, 0, SDL_HAT_RIGHTUP);
+  SDL_JoystickSetVirtualHat(handle, 1, SDL_HAT_LEFT);
+
+  {
+    TSdlInput backend(window);
+    TPowerInput input(&backend);
+    input.SetDoJoystick(true);
+    ASSERT_EQ(input.Initialize(), 0);
+    ASSERT_GE(input.JoystickCount(), 1);
+    const int last = input.JoystickCount() - 1;  // the virtual device comes after any real one
+    ASSERT_EQ(input.Update(), 0);
+    const TJoystick* joy = input.GetJoystick(last);
+    EXPECT_EQ(joy->AxisCount(), 8);
+    EXPECT_EQ(joy->ButtonCount(), 12);
+    EXPECT_EQ(joy->POVCount(), 2);
+    const TDIJoyState2& s = joy->DIJoyState2();
+    EXPECT_EQ(s.lX, -32768);
+    EXPECT_EQ(s.lY, 1000);
+    EXPECT_EQ(s.lRz, 5000);
+    EXPECT_EQ(s.rglSlider[0], 6000);
+    EXPECT_EQ(s.rglSlider[1], 7000);
+    EXPECT_EQ(s.rgdwPOV[0], 4500u);
+    EXPECT_EQ(s.rgdwPOV[1], 27000u);
+    EXPECT_EQ(s.rgdwPOV[2], kPovCentred);
+    EXPECT_EQ(s.rgbButtons[2], 0x80);
+    EXPECT_EQ(s.rgbButtons[3], 0x00);
+    EXPECT_EQ(s.rgbButtons[7], 0x80);
+
+    TGameController controller;
+    controller.SetInput(&input);
+    controller.SetDeadZone(10);
+    TGameControl& turn = controller.AddControl("turn");
+    turn.SetJoyAnalog(last, anXAxisL, true);
+    EXPECT_EQ(turn.Value().Value, 32768);
+    TGameControl& hat = controller.AddControl("hat");
+    hat.SetJoyPOV(last, 0, 9000);
+    EXPECT_TRUE(hat.Active(aatBoth));
+
+    SDL_JoystickSetVirtualAxis(handle, 0, 0);
+    SDL_JoystickSetVirtualHat(handle, 0, SDL_HAT_CENTERED);
+    ASSERT_EQ(input.Update(), 0);
+    EXPECT_EQ(turn.Value().Value, 0);
+    EXPECT_FALSE(hat.Active(aatBoth));
+    EXPECT_EQ(input.Finalize(), 0);
+  }
+
+  SDL_JoystickClose(handle);
+  SDL_JoystickDetachVirtual(device);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), before);
+}
+
+TEST_F(SdlInputTest, LeavesSdlAsItFoundIt) {
+  const Uint32 before = SDL_WasInit(SDL_INIT_EVERYTHING);
+  TSdlInput backend(window);
+  TPowerInput input(&backend);
+  input.SetDoJoystick(true);
+  ASSERT_EQ(input.Initialize(), 0);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+  EXPECT_EQ(input.Initialize(), kInputAlreadyInitialized);
+  input.Finalize();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), before);
+
+  TSdlInput orphan(nullptr);
+  TPowerInput none(&orphan);
+  EXPECT_EQ(none.Initialize(), kInputCreateFailed);
+}
+
+TEST(SdlHatTest, EveryHatPositionHasItsAngle) {
+  const std::pair<uint8_t, uint32_t> rows[] = {
+      {SDL_HAT_CENTERED, kPovCentred}, {SDL_HAT_UP, 0},
+      {SDL_HAT_RIGHTUP, 4500},         {SDL_HAT_RIGHT, 9000},
+      {SDL_HAT_RIGHTDOWN, 13500},      {SDL_HAT_DOWN, 18000},
+      {SDL_HAT_LEFTDOWN, 22500},       {SDL_HAT_LEFT, 27000},
+      {SDL_HAT_LEFTUP, 31500},         {SDL_HAT_UP | SDL_HAT_DOWN, kPovCentred},
+  };
+  for (const auto& [hat, angle] : rows) EXPECT_EQ(PovFromSdlHat(hat), angle) << int(hat);
+}
+
+// The table's numbers against SDL's own scancode constants, for the keys that are not in a
+// regular block (the blocks are checked in the core tests).
+TEST(SdlScancodeTableTest, TableAgreesWithSdlConstants) {
+  const std::pair<SDL_Scancode, const char*> rows[] = {
+      {SDL_SCANCODE_UP, "Arrow Up"},
+      {SDL_SCANCODE_DOWN, "Arrow Down"},
+      {SDL_SCANCODE_LEFT, "Arrow Left"},
+      {SDL_SCANCODE_RIGHT, "Arrow Right"},
+      {SDL_SCANCODE_HOME, "Home"},
+      {SDL_SCANCODE_END, "End"},
+      {SDL_SCANCODE_PAGEUP, "Page Up"},
+      {SDL_SCANCODE_PAGEDOWN, "Page Down"},
+      {SDL_SCANCODE_INSERT, "Insert"},
+      {SDL_SCANCODE_DELETE, "Delete"},
+      {SDL_SCANCODE_KP_ENTER, "num Enter"},
+      {SDL_SCANCODE_RCTRL, "Right Ctrl"},
+      {SDL_SCANCODE_KP_DIVIDE, "Num /"},
+      {SDL_SCANCODE_PRINTSCREEN, "Print Screen"},
+      {SDL_SCANCODE_PAUSE, "Pause"},
+      {SDL_SCANCODE_LGUI, "Left Windows key"},
+      {SDL_SCANCODE_RGUI, "Right Windows key"},
+      {SDL_SCANCODE_APPLICATION, "AppMenu key"},
+      {SDL_SCANCODE_POWER, "Power"},
+      {SDL_SCANCODE_SLEEP, "Sleep"},
+      {SDL_SCANCODE_KP_MULTIPLY, "*"},
+      {SDL_SCANCODE_KP_MINUS, "num -"},
+      {SDL_SCANCODE_KP_PLUS, "num +"},
+      {SDL_SCANCODE_KP_PERIOD, "num ,"},
+      {SDL_SCANCODE_RSHIFT, "Right Shift"},
+      {SDL_SCANCODE_LSHIFT, "Left Shift"},
+      {SDL_SCANCODE_LCTRL, "Left Ctrl"},
+      {SDL_SCANCODE_LALT, "Left Alt"},
+      {SDL_SCANCODE_CAPSLOCK, "Caps Lock"},
+      {SDL_SCANCODE_NUMLOCKCLEAR, "Num Lock"},
+      {SDL_SCANCODE_SCROLLLOCK, "Scroll Lock"},
+      {SDL_SCANCODE_APOSTROPHE, "\u00B4"},
+      {SDL_SCANCODE_GRAVE, "`"},
+      {SDL_SCANCODE_BACKSLASH, "\\"},
+      {SDL_SCANCODE_ESCAPE, "Escape"},
+      {SDL_SCANCODE_RETURN, "Enter"},
+      {SDL_SCANCODE_BACKSPACE, "Backspace"},
+      {SDL_SCANCODE_TAB, "Tab"},
+      {SDL_SCANCODE_SPACE, "Space"},
+      {SDL_SCANCODE_MINUS, "-"},
+      {SDL_SCANCODE_EQUALS, "="},
+      {SDL_SCANCODE_LEFTBRACKET, "["},
+      {SDL_SCANCODE_RIGHTBRACKET, "]"},
+      {SDL_SCANCODE_SEMICOLON, ";"},
+      {SDL_SCANCODE_COMMA, ","},
+      {SDL_SCANCODE_PERIOD, "."},
+      {SDL_SCANCODE_SLASH, "/"},
+  };
+  for (const auto& [sc, name] : rows)
+    EXPECT_EQ(GetKeyName(DikFromSdlScancode(static_cast<uint32_t>(sc))), name) << int(sc);
+  EXPECT_EQ(DikFromSdlScancode(SDL_SCANCODE_RALT), DIK_RMENU);
+}
+
+}  // namespace
+}  // namespace pelicarto
