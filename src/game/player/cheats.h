@@ -7,6 +7,8 @@
 
 namespace pelicarto {
 
+struct TGameContext;
+
 struct TCheatCodes {
   bool full = false;      // one-shot: everything to the top level and refilled
   bool god = false;       // invulnerable lander
@@ -29,5 +31,17 @@ inline constexpr std::array<uint8_t, 26> cheatLetterKeys = {30, 48, 46, 32, 18, 
 // The eleven words; the index selects the effect.
 inline constexpr std::array<const char*, 11> cheatWords = {"QZPV",   "KXJ",  "WBRQ", "ZMYTKV", "PQHXW",   "VJZK",
                                                            "XQWM",   "KWZJPQ", "JXVQYB", "YZQJ", "QVXKZJWP"};
+
+// Ticks the player has to type the next letter of a word.
+inline constexpr int32_t kCheatLetterTicks = 100;
+
+// Turns each word into key codes by the input component's key names: for every letter, the first
+// key code 1..200 whose name is exactly that letter, else 0 (never typed). Without an input
+// component every code is 0.
+void PrepareCheatKeyCodes(TGameContext& ctx);
+
+// One flight tick of cheat entry: the letter timer, the letters newly pressed this tick (A..Z),
+// the word that completes, then the switches that act every tick.
+void CheatTick(TGameContext& ctx);
 
 }  // namespace pelicarto
