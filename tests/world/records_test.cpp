@@ -129,3 +129,17 @@ TEST(SoundTest, MusicTrackFiles) {
 
 }  // namespace
 }  // namespace pelicarto
+
+namespace pelicarto {
+namespace {
+
+TEST(ContextTest, ClockSeedOverrideReplacesTheClock) {
+  TGameContext ctx;
+  ctx.clockSeed = 4242u;
+  ctx.random.SetRandomSeed(1);
+  SeedFromClock(ctx);
+  EXPECT_EQ(ctx.random.randomSeed, 4242u);
+}
+
+}  // namespace
+}  // namespace pelicarto

@@ -27,6 +27,14 @@ void TGameContext::SetStartValues() {
   cheatCodes.Clear();
 }
 
+void SeedFromClock(TGameContext& ctx) {
+  if (ctx.clockSeed) {
+    ctx.random.SetRandomSeed(*ctx.clockSeed);
+  } else {
+    ctx.random.RandomizeSeed();
+  }
+}
+
 void StopLoopingSounds(TGameContext& ctx) {
   for (TRocket& r : ctx.rockets) {
     if (r.dzw_slychac) {

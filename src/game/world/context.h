@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,10 @@ struct TGameContext {
   TSurvivorList survivors;
   TSmokeList smokes;
 
-  // The shared random generator.
+  // The shared random generator. When `clockSeed` is set, every seed that would come from the
+  // clock is this value instead (headless runs and the mission tool replay random games).
   TRandom random;
+  std::optional<uint32_t> clockSeed;
 
   // Game-state variables.
   bool introActive = false;
@@ -105,6 +108,9 @@ struct TGameContext {
   // Gives the game-state variables their start values after loading.
   void SetStartValues();
 };
+
+// Seeds the shared generator from the clock, or with `clockSeed` when one is set.
+void SeedFromClock(TGameContext& ctx);
 
 // Stops every looping sound the game owns: the flight sounds of rockets and the engines of
 // fighters that are playing, then the lander's engine.

@@ -418,7 +418,7 @@ void GenerateWorld(TGameContext& ctx) {
   if (game.jakiemisje == standardGame) {
     random.SetRandomSeed(static_cast<uint32_t>(planeta) + 9000u);
   } else {
-    random.RandomizeSeed();
+    SeedFromClock(ctx);
   }
 
   // Gravity, air and wind.

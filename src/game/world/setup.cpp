@@ -213,7 +213,7 @@ void SetupMission(TGameContext& ctx, const std::string& name, const std::filesys
     if (fixed) {
       random.SetRandomSeed(value);
     } else {
-      random.RandomizeSeed();
+      SeedFromClock(ctx);
     }
   };
 
@@ -258,7 +258,7 @@ void SetupMission(TGameContext& ctx, const std::string& name, const std::filesys
   AdvanceMission(ctx);
 
   ctx.cheatCodes.czas_od_ostatniej_litery = 0;
-  random.RandomizeSeed();
+  SeedFromClock(ctx);
   ctx.missionClockEnabled = false;
 }
 

@@ -1,0 +1,93 @@
+#pragma once
+
+// The modal dialog in which the user assigns an input to one game control: it waits for a key
+// (keyboard capture) or a joystick axis, button or hat (joystick capture), writes it into the
+// binding and closes. Escape and "Cancel" leave the binding alone; "None" clears it.
+//
+// The dialog polls its own input component 60 times a second with a frame timer while a
+// capture is open; the component is initialised when a capture starts and released when the
+// dialog hides.
+
+#include <QDialog>
+#include <QTimer>
+
+#include <memory>
+
+#include "game/shell/power_timer.h"
+#include "settings/message_boxes.h"
+#include "shared/input/game_controller.h"
+#include "shared/input/power_input.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace pelicarto {
+
+class TControllerPanel;
+
+class TGetKeyWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  enum : int { kCaptureKeyboard = 0, kCaptureJoystick = 1 };
+
+  // The backend feeds the input component; without one the dialog reads its own key events
+  // and the SDL joysticks. The clock times the polling.
+  explicit TGetKeyWindow(QWidget* parent = nullptr, TInputBackend* backend = nullptr,
+                         TTimerClock& clock = SteadyTimerClock(), TMessageBoxes& messages = QtMessageBoxes());
+  ~TGetKeyWindow() override;
+
+  // The bindings; set by the caller before each capture. Not owned.
+  TGameController* GameController = nullptr;
+
+  // Starts a capture for binding `index` and returns when the dialog has closed (at once when
+  // a joystick capture finds no joystick).
+  void StartControlChange(int type, int index);
+
+  TPowerInput& PowerInput1() { return *powerInput_; }
+  TPowerTimer& PowerTimer1() { return powerTimer_; }
+  TControllerPanel* ControllerPanel() const { return controllerPanel_; }
+  bool Capturing() const { return powerTimer_.MayProcess(); }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void FormShow();
+  void PowerTimer1Process();
+  void PowerTimer1Render();
+  void btnNoneClick();
+  void btnCancelClick();
+  void btnTestClick();
+  void AssignKey(uint8_t key);
+  void AssignJoystickControl(TJoyControlType type, TJoyAnalogType axis, bool inverse, int32_t povValue,
+                             int32_t povId, int32_t button);
+  void StopInput();
+  bool TestMode() const;
+  void BuildControllerPanel();
+
+  std::unique_ptr<TInputBackend> ownBackend_;
+  std::unique_ptr<TPowerInput> powerInput_;
+  TPowerTimer powerTimer_;
+  QTimer idleTimer_;  // runs the frame timer's idle passes while a capture is open
+  TMessageBoxes& messages_;
+
+  QFrame* Panel1;
+  QLabel* lbInfo;
+  QLabel* lbJoyDebug;
+  QFrame* Panel2;
+  QPushButton* btnNone;
+  QPushButton* btnCancel;
+  QToolButton* btnTest;
+  QCheckBox* chInverseControl;
+  TControllerPanel* controllerPanel_ = nullptr;
+
+  int controlIndexChange = 0;
+  int controlTypeChange = kCaptureKeyboard;
+};
+
+}  // namespace pelicarto

@@ -1,0 +1,122 @@
+#pragma once
+
+// The settings program's main window: four tabs (the read-me text, graphics, sound, controls)
+// over a bar with "Cancel" and "Save and exit". It edits the configuration file shared with
+// the game; nothing is written before "Save and exit".
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "settings/graphics_modes.h"
+#include "settings/message_boxes.h"
+#include "shared/config/config.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QHeaderView;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QTabWidget;
+class QToolButton;
+
+namespace pelicarto {
+
+class TGetKeyWindow;
+
+// The text written as the configuration file's header.
+inline constexpr const char* kConfigHeader = "Pelicarto configuration file";
+
+// Reads "ReadMe.txt" text: a byte-order mark selects UTF-8 or UTF-16, otherwise the system's
+// encoding is used. Lines are joined with '\n'; a closing line break adds no empty line.
+QString DecodeReadMeText(const QByteArray& bytes);
+
+class TMain : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct TOptions {
+    std::function<TGraphicsModeList()> graphicsModes = GetGraphicsModes;
+    TMessageBoxes* messages = nullptr;  // null: real message boxes
+    TGetKeyWindow* keyWindow = nullptr;  // null: the window makes its own capture dialog
+  };
+
+  explicit TMain(TOptions options);
+  TMain();
+  ~TMain() override;
+
+  // Loads the configuration file into the configuration (defaults on any error).
+  void wczytajkfg();
+  // Stores the window's values and saves the file; errors are shown in a message box.
+  void zapiszkfg();
+
+  TConfig* Config() const { return config_.get(); }
+  const TGraphicsModeList& GraphicsModes() const { return GraphicsModes_; }
+  TGetKeyWindow& KeyWindow() const { return *keyWindow_; }
+
+  static constexpr int kClientWidth = 715;
+  static constexpr int kClientHeight = 476;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void btnokClick();
+  void btnanulujClick();
+  void KlawiszClick(int tag);
+  void ButPrzywrocDomyslneClick();
+  void StoreWindowValues();
+  void ShowConfigValues();
+  void FillDisplayModes();
+  void RefreshControlCaptions();
+  void LoadReadMe();
+  void SelectConfiguredMode();
+  void BuildControlList();
+
+  std::function<TGraphicsModeList()> modeSource_;
+  TMessageBoxes& messages_;
+  TGetKeyWindow* keyWindow_;
+  bool shown_ = false;
+
+  TGraphicsModeList GraphicsModes_;
+  TGameController* GameController = nullptr;
+  std::unique_ptr<TConfig> config_;
+  std::array<QLabel*, kGameControlCount> klawisze_labele{};
+  std::array<std::array<QToolButton*, kGameControlCount>, 2> klawisze_zmien{};
+
+  QFrame* Panel1;
+  QPushButton* btnanuluj;
+  QPushButton* btnok;
+  QTabWidget* pgcMain;
+  QWidget* tabReadMe;
+  QPlainTextEdit* memReadMe;
+  QWidget* tabGraphics;
+  QComboBox* cbGraphicsMode;
+  QCheckBox* chfullscreen;
+  QSlider* TrWidocznosc;
+  QSlider* TrJasnosc;
+  QCheckBox* chGrass;
+  QWidget* tabSound;
+  QComboBox* cbdzwiek;
+  QSlider* TrVolDzw;
+  QSlider* TrVolMuz;
+  QWidget* tabControls;
+  QToolButton* ButPrzywrocDomyslne;
+  QLabel* Label5;
+  QSlider* trDeadZone;
+  QScrollArea* klawskrol;
+  QWidget* klawskrolContent;
+  QHeaderView* ControlsHeader;
+};
+
+}  // namespace pelicarto

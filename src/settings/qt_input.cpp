@@ -1,0 +1,221 @@
+#include "settings/qt_input.h"
+
+#include <SDL.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+#include "shared/input/scan_codes.h"
+#include "shared/input/sdl/sdl_input.h"
+
+namespace pelicarto {
+namespace {
+
+// Acquisition of one device: granted while the owner is active, lost with the activation.
+class TForeground {
+ public:
+  explicit TForeground(const TQtInput& input) : input_(input) {}
+  bool Acquire() {
+    acquired_ = input_.OwnerActive();
+    epoch_ = input_.ActivationEpoch();
+    return acquired_;
+  }
+  void Unacquire() { acquired_ = false; }
+  bool Held() {
+    if (acquired_ && (epoch_ != input_.ActivationEpoch() || !input_.OwnerActive())) acquired_ = false;
+    return acquired_;
+  }
+
+ private:
+  const TQtInput& input_;
+  bool acquired_ = false;
+  unsigned epoch_ = 0;
+};
+
+class TQtKeyboard : public TKeyboardDevice {
+ public:
+  explicit TQtKeyboard(const TQtInput& input) : input_(input), fg_(input) {}
+  bool Acquire() override { return fg_.Acquire(); }
+  void Unacquire() override { fg_.Unacquire(); }
+  TDeviceResult ReadState(TKeyState& state) override {
+    if (!fg_.Held()) return TDeviceResult::kNotAcquired;
+    state = input_.Keys();
+    return TDeviceResult::kOk;
+  }
+
+ private:
+  const TQtInput& input_;
+  TForeground fg_;
+};
+
+class TQtSdlJoystick : public TJoystickDevice {
+ public:
+  TQtSdlJoystick(const TQtInput& input, SDL_Joystick* joystick) : fg_(input), joystick_(joystick) {}
+  ~TQtSdlJoystick() override { SDL_JoystickClose(joystick_); }
+  bool Acquire() override { return SDL_JoystickGetAttached(joystick_) == SDL_TRUE && fg_.Acquire(); }
+  void Unacquire() override { fg_.Unacquire(); }
+  TDeviceResult Poll() override {
+    if (!fg_.Held() || SDL_JoystickGetAttached(joystick_) != SDL_TRUE) {
+      fg_.Unacquire();
+      return TDeviceResult::kNotAcquired;
+    }
+    SDL_JoystickUpdate();
+    return TDeviceResult::kOk;
+  }
+  TDeviceResult ReadState(TDIJoyState2& state) override {
+    if (!fg_.Held() || SDL_JoystickGetAttached(joystick_) != SDL_TRUE) {
+      fg_.Unacquire();
+      return TDeviceResult::kNotAcquired;
+    }
+    ReadSdlJoystick(joystick_, state);
+    return TDeviceResult::kOk;
+  }
+
+ private:
+  TForeground fg_;
+  SDL_Joystick* joystick_;
+};
+
+}  // namespace
+
+uint8_t ScanCodeOfKeyEvent(const QKeyEvent& event, bool nativeIsX11) {
+  if (nativeIsX11) {
+    if (const uint8_t dik = DikFromX11Keycode(event.nativeScanCode()); dik != 0) return dik;
+  }
+  const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
+  return DikFromQtKey(static_cast<uint32_t>(event.key()), keypad);
+}
+
+bool PlatformGivesX11Keycodes() {
+  const QString platform = QGuiApplication::platformName();
+  return platform == QLatin1String("xcb") || platform == QLatin1String("wayland");
+}
+
+TQtInput::TQtInput(QWidget* owner) : owner_(owner) {}
+
+TQtInput::~TQtInput() {
+  Close();
+}
+
+bool TQtInput::OwnerActive() const {
+  return owner_ != nullptr && owner_->isVisible() && owner_->isActiveWindow();
+}
+
+bool TQtInput::Open() {
+  if (owner_ == nullptr || QCoreApplication::instance() == nullptr) return false;
+  if (!open_) {
+    ReleaseKeys();
+    nativeIsX11_ = PlatformGivesX11Keycodes();
+    QCoreApplication::instance()->installEventFilter(this);
+    open_ = true;
+  }
+  return true;
+}
+
+void TQtInput::Close() {
+  if (open_) {
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(this);
+    open_ = false;
+    ReleaseKeys();
+  }
+  if (startedJoystick_) {
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    startedJoystick_ = false;
+  }
+}
+
+void TQtInput::ReleaseKeys() {
+  keys_.fill(0);
+  ++epoch_;
+}
+
+bool TQtInput::BelongsToOwner(QObject* watched) const {
+  if (owner_ == nullptr || !watched->isWidgetType()) return false;
+  return static_cast<QWidget*>(watched)->window() == owner_;
+}
+
+bool TQtInput::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      if (!BelongsToOwner(watched)) break;
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      const uint8_t dik = ScanCodeOfKeyEvent(*key, nativeIsX11_);
+      if (event->type() == QEvent::KeyPress) {
+        // A held key repeats as presses: a key already down when the window became active is
+        // seen at its first repeat.
+        if (dik != 0) keys_[dik] = 0x80;
+      } else if (!key->isAutoRepeat() && dik != 0) {
+        keys_[dik] = 0;
+      }
+      // Keys belong to the capture alone: no button or shortcut of the window acts on them.
+      return true;
+    }
+    case QEvent::ShortcutOverride:
+      if (BelongsToOwner(watched)) {
+        event->accept();  // no application shortcut takes a key away from the capture
+        return true;
+      }
+      break;
+    case QEvent::WindowDeactivate:
+    case QEvent::Hide:
+      if (watched == owner_) ReleaseKeys();
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+int TQtInput::CreateKeyboard(std::unique_ptr<TKeyboardDevice>& device) {
+  if (owner_ == nullptr) return -30;
+  device = std::make_unique<TQtKeyboard>(*this);
+  return 0;
+}
+
+int TQtInput::CreateMouse(int /*bufferSize*/, std::unique_ptr<TMouseDevice>& /*device*/) {
+  return -33;  // the settings program never reads the mouse through the input component
+}
+
+bool TQtInput::EnumerateJoysticks(std::vector<TJoystickInstance>& found) {
+  found.clear();
+  if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) {
+    // SDL must not take over the program's signals; joystick events are not queued, the
+    // devices are read by polling.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
+    startedJoystick_ = true;
+    SDL_JoystickEventState(SDL_IGNORE);
+  }
+  SDL_JoystickUpdate();
+  const int count = SDL_NumJoysticks();
+  if (count < 0) return false;
+  for (int i = 0; i < count; ++i) {
+    const char* name = SDL_JoystickNameForIndex(i);
+    found.push_back({i, name != nullptr ? name : ""});
+  }
+  return true;
+}
+
+int TQtInput::CreateJoystick(const TJoystickInstance& instance, std::unique_ptr<TJoystickDevice>& device,
+                             TJoystickCaps& caps) {
+  SDL_Joystick* joystick = SDL_JoystickOpen(instance.index);
+  if (joystick == nullptr) return -39;
+  const int axes = SDL_JoystickNumAxes(joystick);
+  const int buttons = SDL_JoystickNumButtons(joystick);
+  const int hats = SDL_JoystickNumHats(joystick);
+  if (axes < 0 || buttons < 0 || hats < 0) {
+    SDL_JoystickClose(joystick);
+    return -47;
+  }
+  caps.axes = std::min(axes, 8);
+  caps.buttons = std::min(buttons, 128);
+  caps.povs = std::min(hats, 4);
+  device = std::make_unique<TQtSdlJoystick>(*this, joystick);
+  return 0;
+}
+
+}  // namespace pelicarto

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Drives the real settings program on its own virtual X server with real key presses and mouse
+# clicks: it must open on "Read Me First", a key is rebound through the capture dialog, and
+# "Save and exit" must write a configuration file with the new key.
+#
+#   settings_e2e.sh PROGRAM [OUT_DIR]
+#
+# Screenshots and logs go to OUT_DIR (default: a temporary folder). With SETTINGS_SHOTS=DIR the
+# screenshots of the four tabs and of the capture dialog are also copied to DIR.
+# Needs Xvfb, xdotool and ImageMagick.
+set -u
+program=$(readlink -f "$1")
+out=${2:-$(mktemp -d)}
+mkdir -p "$out"; out=$(cd "$out" && pwd)
+for t in Xvfb xdotool import compare; do
+  command -v $t >/dev/null || { echo "settings_e2e: $t is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xpid="" ppid=""
+cleanup() {
+  [ -n "$ppid" ] && kill "$ppid" 2>/dev/null
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "settings_e2e: FAIL: $*" >&2; exit 1; }
+
+# A free display and its server.
+disp=""
+for n in $(seq 170 260); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { disp=$n; break; }; done
+[ -n "$disp" ] || fail "no free display number"
+Xvfb ":$disp" -screen 0 1024x768x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
+xpid=$!
+export DISPLAY=":$disp"
+for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getmouselocation >/dev/null 2>&1 || fail "the X server did not start"
+
+# A fresh user: no configuration yet. The program runs from its game folder (ReadMe.txt).
+export XDG_CONFIG_HOME="$work/config"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+config="$XDG_CONFIG_HOME/Tobrek/Pelicarto/PelicartoGame.config"
+(cd "$(dirname "$program")" && exec "$program") >"$out/program.log" 2>&1 &
+ppid=$!
+
+find_window() {  # NAME -> window id
+  local id=""
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$ppid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+shot() {  # NAME WINDOW
+  import -window "$2" "$out/$1.png" 2>>"$out/xvfb.log" || fail "screenshot $1"
+}
+# Pixels that differ between two shots inside a region WxH+X+Y.
+differ() {
+  compare -metric AE -extract "$3" "$out/$1.png" "$out/$2.png" null: 2>&1 | cut -d' ' -f1
+}
+click() {  # WINDOW X Y
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.5
+}
+
+main=$(find_window "Pelicarto: Configuration") || fail "the main window did not appear"
+xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+sleep 1
+# The client area is the window: 715 x 476; the tab bar runs along its top.
+geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "715x476" ] || fail "window size $geometry, expected 715x476"
+
+page="705x400+5+30"  # the tab page, below the tab bar
+shot start "$main"
+click "$main" 143 13     # "Graphics"
+shot graphics "$main"
+click "$main" 222 13     # "Sound FX"
+shot sound "$main"
+click "$main" 300 13     # "Controls"
+shot controls "$main"
+click "$main" 52 13      # "Read Me First"
+shot readme "$main"
+[ "$(differ start graphics "$page")" -gt 1000 ] || fail "the Graphics tab did not open"
+[ "$(differ start readme "$page")" -eq 0 ] || fail "the program did not open on \"Read Me First\""
+
+# Rebind "Shoot a rocket" (row 6 of the control list) to K.
+click "$main" 300 13
+rocket_x=$((3 + 701 - 215 + 97 + 3)) rocket_y=$((28 * 6 + 28 + 5 + 12 + 88 + 27))
+xdotool mousemove --window "$main" "$rocket_x" "$rocket_y" click 1
+dialog=$(find_window "Control change") || fail "the capture dialog did not open"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+sleep 0.5
+shot capture "$dialog"
+xdotool key --delay 80 k
+for _ in $(seq 50); do xdotool search --onlyvisible --name "^Control change\$" >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name "^Control change\$" >/dev/null 2>&1 && fail "the capture dialog stayed open"
+sleep 0.3
+shot controls-after "$main"
+[ "$(differ controls controls-after "$page")" -gt 0 ] || fail "the key caption did not change"
+
+[ -e "$config" ] && fail "a configuration file was written before \"Save and exit\""
+xdotool mousemove --window "$main" 640 457 click 1   # "Save and exit"
+for _ in $(seq 100); do kill -0 "$ppid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$ppid" 2>/dev/null && fail "the program did not end after \"Save and exit\""
+wait "$ppid"; code=$?; ppid=""
+[ "$code" -eq 0 ] || fail "the program ended with $code"
+[ -f "$config" ] || fail "no configuration file at $config"
+cp "$config" "$out/PelicartoGame.config"
+
+# The file is one compact line, sections and keys in a fixed order.
+saved=$(cat "$config")
+keys=$(grep -o '"Key":[0-9]*' <<<"$saved" | cut -d: -f2 | tr '\n' ' ')
+# The defaults, except "Shoot a rocket" (the seventh control), which is now K (37).
+[ "$keys" = "203 205 44 45 16 30 37 32 17 2 3 4 5 6 7 8 9 10 19 " ] || fail "keys in the file: $keys"
+grep -q '"Sound":{"Output":1,"MusicVolume":250,"SoundVolume":250}' <<<"$saved" || fail "sound: $saved"
+grep -q '"Display":{"Brightness":2,"VisibilityRange":90,"DefaultCamera":1,"ShowGrass":false}' <<<"$saved" ||
+  fail "display: $saved"
+grep -q '"DeadZone":0' <<<"$saved" || fail "dead zone: $saved"
+screen=$(grep -o '"Screen":{[^}]*}' <<<"$saved")
+grep -qE '"Width":[1-9][0-9]*,"Height":[1-9][0-9]*,"BPP":(1[6-9]|[2-9][0-9])' <<<"$screen" || fail "screen: $screen"
+echo "settings_e2e: saved $screen; keys $keys"
+
+if [ -n "${SETTINGS_SHOTS:-}" ]; then
+  mkdir -p "$SETTINGS_SHOTS"
+  for s in readme graphics sound controls capture; do cp "$out/$s.png" "$SETTINGS_SHOTS/settings-$s.png"; done
+fi
+echo "settings_e2e: PASS (screenshots in $out)"
