@@ -23,4 +23,10 @@ struct TCommand {
 // check FILE...: loads TGA, OBJ and OBJBIN files with the game's readers.
 int RunCheck(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
+// build FOLDER: makes every image and model of the game into FOLDER (the game's Data folder).
+int RunBuild(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+
+// preview FOLDER: renders every model and a contact sheet of every image to PNG files.
+int RunPreview(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+
 }  // namespace pelicarto::forge

@@ -24,6 +24,22 @@ constexpr std::array kCommands = {
              "\n"
              "Exit status: 0 when every file was read, 1 when any failed, 2 for a wrong command line.\n",
              RunCheck},
+    TCommand{"build", "[-q] FOLDER", "make every image and model of the game into FOLDER",
+             "Makes the game's textures (TGA) and models (OBJ) into FOLDER, normally the Data\n"
+             "folder of a game folder, creating it when needed. The files depend on nothing but\n"
+             "this program: two runs give the same bytes. Files that already hold those bytes are\n"
+             "left untouched. -q prints nothing when all went well.\n"
+             "\n"
+             "Exit status: 0 done, 1 a file could not be written, 2 for a wrong command line.\n",
+             RunBuild},
+    TCommand{"preview", "FOLDER", "render every model and a contact sheet of the images to PNG",
+             "Renders every model with its texture and simple lighting (off-screen OpenGL), one\n"
+             "PNG each (art-model-NAME.png), the cockpit also from the pilot's eye, and contact\n"
+             "sheets of all images (art-textures.png) and of all models (art-models.png) into\n"
+             "FOLDER. The art is made afresh, as the build command makes it.\n"
+             "\n"
+             "Exit status: 0 done, 1 rendering or writing failed, 2 for a wrong command line.\n",
+             RunPreview},
 };
 
 bool IsHelp(std::string_view arg) {
