@@ -14,6 +14,9 @@ if(PELICARTO_WERROR)
 endif()
 if(PELICARTO_SANITIZE)
   target_compile_options(pelicarto_options INTERFACE
-    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+    # The sanitizers' instrumentation makes GCC 12 report uninitialised members inside
+    # std::function and std::regex that are set on every path.
+    -Wno-maybe-uninitialized)
   target_link_options(pelicarto_options INTERFACE -fsanitize=address,undefined)
 endif()
