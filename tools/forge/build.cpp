@@ -13,6 +13,7 @@
 #include "art/catalog.h"
 #include "commands.h"
 #include "forge_output.h"
+#include "sound/effects.h"
 
 namespace pelicarto::forge {
 namespace {
@@ -76,6 +77,11 @@ int RunBuild(std::span<const std::string_view> args, std::ostream& out, std::ost
     for (const TModelAsset& a : ModelAssets()) {
       (WriteIfChanged(dir / a.file, ModelFileBytes(a)) ? written : kept) += 1;
     }
+    forge::TSoundWriteCounts sounds;
+    std::string soundError;
+    if (!forge::WriteSoundEffects(dir, soundError, &sounds)) throw std::runtime_error(soundError);
+    written += sounds.written;
+    kept += sounds.unchanged;
     if (!quiet) out << dir.string() << ": " << written << " files written, " << kept << " unchanged\n";
   } catch (const std::exception& e) {
     err << "pelicarto-forge build: " << e.what() << '\n';

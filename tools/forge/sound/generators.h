@@ -34,9 +34,15 @@ TSignal Sweep(const TSignal& signal, EFilter kind, F frequency, double q) {
     if (i % 16 == 0) {
       const double f = frequency(TimeOf(i));
       switch (kind) {
-        case EFilter::kLowPass: filter.SetLowPass(f, q); break;
-        case EFilter::kHighPass: filter.SetHighPass(f, q); break;
-        case EFilter::kBandPass: filter.SetBandPass(f, q); break;
+        case EFilter::kLowPass:
+          filter.SetLowPass(f, q);
+          break;
+        case EFilter::kHighPass:
+          filter.SetHighPass(f, q);
+          break;
+        case EFilter::kBandPass:
+          filter.SetBandPass(f, q);
+          break;
       }
     }
     out[i] = filter.Process(signal[i]);
@@ -54,30 +60,30 @@ TSignal Crackle(TRandom& random, std::size_t count, F rate, double lowHz, double
 std::vector<TMode> MetalModes(TRandom& random, double base, const std::vector<double>& ratios, double decay);
 
 // Generators, by file.
-TSignal MakeRocketLaunch();   // strzal.wav
-TSignal MakeExplosion();      // bum1.wav
-TSignal MakeLanderEngine();   // silnik.wav (loops)
-TSignal MakeStoneImpact();    // kam.wav
-TSignal MakeCrash();          // trach.wav
-TSignal MakeBigExplosion();   // duzebum.wav
-TSignal MakeTurretLauncher(); // dzialko.wav
-TSignal MakeMetalImpact();    // kawalek2.wav
-TSignal MakeFallingBody();    // czlspada.wav
-TSignal MakeLowFuelAlarm();   // alarm1.wav
-TSignal MakeBoing();          // boing.wav
-TSignal MakeHeatAlarm();      // alarm2.wav
-TSignal MakeIntruderAlarm();  // alarm3.wav
-TSignal MakeServiceTick();    // stuk.wav
-TSignal MakeFighterEngine();  // mysliw.wav (loops)
-TSignal MakeRocketFlight();   // rakieta.wav (loops)
-TSignal MakeLockOn();         // namierz.wav
-TSignal MakeGunshot();        // strzal1.wav
-TSignal MakeRicochet();       // rikoszet1.wav
+TSignal MakeRocketLaunch();     // strzal.wav
+TSignal MakeExplosion();        // bum1.wav
+TSignal MakeLanderEngine();     // silnik.wav (loops)
+TSignal MakeStoneImpact();      // kam.wav
+TSignal MakeCrash();            // trach.wav
+TSignal MakeBigExplosion();     // duzebum.wav
+TSignal MakeTurretLauncher();   // dzialko.wav
+TSignal MakeMetalImpact();      // kawalek2.wav
+TSignal MakeFallingBody();      // czlspada.wav
+TSignal MakeLowFuelAlarm();     // alarm1.wav
+TSignal MakeBoing();            // boing.wav
+TSignal MakeHeatAlarm();        // alarm2.wav
+TSignal MakeIntruderAlarm();    // alarm3.wav
+TSignal MakeServiceTick();      // stuk.wav
+TSignal MakeFighterEngine();    // mysliw.wav (loops)
+TSignal MakeRocketFlight();     // rakieta.wav (loops)
+TSignal MakeLockOn();           // namierz.wav
+TSignal MakeGunshot();          // strzal1.wav
+TSignal MakeRicochet();         // rikoszet1.wav
 TSignal MakeFriendlyScream1();  // wrzask1.wav .. wrzask4.wav
 TSignal MakeFriendlyScream2();
 TSignal MakeFriendlyScream3();
 TSignal MakeFriendlyScream4();
-TSignal MakeHostileScream1();   // wrwrzask1.wav .. wrwrzask4.wav
+TSignal MakeHostileScream1();  // wrwrzask1.wav .. wrwrzask4.wav
 TSignal MakeHostileScream2();
 TSignal MakeHostileScream3();
 TSignal MakeHostileScream4();

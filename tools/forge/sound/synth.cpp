@@ -14,13 +14,16 @@ uint64_t SplitMix64(uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-uint64_t RotateLeft(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t RotateLeft(uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 
 double ClampFrequency(double frequency, int rate) {
   return std::clamp(frequency, 1.0, 0.49 * rate);
 }
 
-// Sum over k = first, first + step, ... (k * frequency below the limit) of sin(k * theta) / k.
+// Sum over k = first, first + step, ... (k * frequency below the limit) of sin(k * theta) / k,
+// the top harmonics tapered.
 double HarmonicSum(double phase, double frequency, int rate, double limit, int first, int step) {
   const double top = std::min(limit, 0.45 * rate);
   if (frequency <= 0.0 || frequency >= top) return 0.0;
@@ -28,11 +31,19 @@ double HarmonicSum(double phase, double frequency, int rate, double limit, int f
   const double theta = kTwoPi * (phase - std::floor(phase));
   // sin(k theta) by the Chebyshev recurrence s(k) = 2 cos(theta) s(k-1) - s(k-2).
   const double twoCos = 2.0 * std::cos(theta);
-  double previous = 0.0;           // sin(0 * theta)
+  double previous = 0.0;             // sin(0 * theta)
   double current = std::sin(theta);  // sin(1 * theta)
   double sum = 0.0;
+  // Harmonics in the top quarter below the limit fade out gradually, so that a sweeping tone
+  // gains and loses harmonics without clicks.
+  const double taperFrom = 0.75 * top;
   for (int k = 1; k <= count; ++k) {
-    if (k >= first && (k - first) % step == 0) sum += current / k;
+    if (k >= first && (k - first) % step == 0) {
+      const double f = k * frequency;
+      const double weight =
+          f <= taperFrom ? 1.0 : 0.5 + 0.5 * std::cos(kPi * (f - taperFrom) / (top - taperFrom));
+      sum += weight * current / k;
+    }
     const double next = twoCos * current - previous;
     previous = current;
     current = next;
@@ -46,7 +57,9 @@ std::size_t SampleCount(double seconds, int rate) {
   return static_cast<std::size_t>(std::lround(std::max(0.0, seconds) * rate));
 }
 
-double TimeOf(std::size_t sample, int rate) { return static_cast<double>(sample) / rate; }
+double TimeOf(std::size_t sample, int rate) {
+  return static_cast<double>(sample) / rate;
+}
 
 TRandom::TRandom(uint64_t seed) {
   uint64_t x = seed;
@@ -65,11 +78,17 @@ uint64_t TRandom::Next() {
   return result;
 }
 
-double TRandom::Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+double TRandom::Uniform() {
+  return static_cast<double>(Next() >> 11) * 0x1.0p-53;
+}
 
-double TRandom::Uniform(double low, double high) { return low + (high - low) * Uniform(); }
+double TRandom::Uniform(double low, double high) {
+  return low + (high - low) * Uniform();
+}
 
-double TRandom::Bipolar() { return 2.0 * Uniform() - 1.0; }
+double TRandom::Bipolar() {
+  return 2.0 * Uniform() - 1.0;
+}
 
 double TRandom::Gauss() {
   const double u1 = 1.0 - Uniform();  // (0, 1]
@@ -77,13 +96,12 @@ double TRandom::Gauss() {
   return std::sqrt(-2.0 * std::log(u1)) * std::cos(kTwoPi * u2);
 }
 
-bool TRandom::Chance(double probability) { return Uniform() < probability; }
+bool TRandom::Chance(double probability) {
+  return Uniform() < probability;
+}
 
 TSmoothRandom::TSmoothRandom(TRandom& random, double pointsPerSecond, int sampleRate)
-    : random_(random),
-      step_(pointsPerSecond / sampleRate),
-      from_(random.Bipolar()),
-      to_(random.Bipolar()) {}
+    : random_(random), step_(pointsPerSecond / sampleRate), from_(random.Bipolar()), to_(random.Bipolar()) {}
 
 double TSmoothRandom::Next() {
   const double blend = 0.5 - 0.5 * std::cos(kPi * position_);
@@ -136,7 +154,9 @@ TSignal PinkNoise(TRandom& random, std::size_t count) {
   return out;
 }
 
-double Sine(double phase) { return std::sin(kTwoPi * (phase - std::floor(phase))); }
+double Sine(double phase) {
+  return std::sin(kTwoPi * (phase - std::floor(phase)));
+}
 
 double Saw(double phase, double frequency, int rate, double limit) {
   return (2.0 / kPi) * HarmonicSum(phase, frequency, rate, limit, 1, 1);
@@ -217,7 +237,9 @@ double TBiquad::Process(double x) {
   return y;
 }
 
-TOnePole::TOnePole(double frequency, int rate) { SetFrequency(frequency, rate); }
+TOnePole::TOnePole(double frequency, int rate) {
+  SetFrequency(frequency, rate);
+}
 
 void TOnePole::SetFrequency(double frequency, int rate) {
   a_ = std::exp(-kTwoPi * ClampFrequency(frequency, rate) / rate);
@@ -263,11 +285,11 @@ void StrikeModes(TSignal& into, std::size_t at, const std::vector<TMode>& modes,
   }
 }
 
-TSignal Envelope(const std::vector<std::pair<double, double>>& p, std::size_t count) {
+TSignal Envelope(const std::vector<std::pair<double, double>>& p, std::size_t count, int rate) {
   TSignal out(count, p.empty() ? 0.0 : p.back().second);
   std::size_t segment = 0;
   for (std::size_t i = 0; i < count && !p.empty(); ++i) {
-    const double t = TimeOf(i);
+    const double t = TimeOf(i, rate);
     while (segment + 1 < p.size() && t >= p[segment + 1].first) ++segment;
     if (t <= p.front().first) {
       out[i] = p.front().second;
@@ -339,7 +361,8 @@ void Normalise(TSignal& signal, double peakDb) {
 }
 
 TSignal LoopFromStretch(const TSignal& stretch, std::size_t length, std::size_t fade) {
-  TSignal out(stretch.begin(), stretch.begin() + static_cast<std::ptrdiff_t>(std::min(length, stretch.size())));
+  TSignal out(stretch.begin(),
+              stretch.begin() + static_cast<std::ptrdiff_t>(std::min(length, stretch.size())));
   out.resize(length, 0.0);
   fade = std::min({fade, length, stretch.size() > length ? stretch.size() - length : 0});
   for (std::size_t i = 0; i < fade; ++i) {
@@ -347,6 +370,21 @@ TSignal LoopFromStretch(const TSignal& stretch, std::size_t length, std::size_t 
     out[i] = stretch[i] * std::sin(0.5 * kPi * w) + stretch[length + i] * std::cos(0.5 * kPi * w);
   }
   return out;
+}
+
+void StartAtZeroCrossing(TSignal& loop) {
+  const std::size_t n = loop.size();
+  if (n < 2) return;
+  std::size_t best = 0;
+  double bestStep = -1.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double before = loop[(i + n - 1) % n];
+    if (before < 0.0 && loop[i] >= 0.0 && (bestStep < 0.0 || loop[i] - before < bestStep)) {
+      best = i;
+      bestStep = loop[i] - before;
+    }
+  }
+  std::rotate(loop.begin(), loop.begin() + static_cast<std::ptrdiff_t>(best), loop.end());
 }
 
 TSignal Decimate(const TSignal& signal, int factor) {
@@ -382,7 +420,9 @@ std::vector<uint8_t> EncodeWav(const TSignal& signal) {
   const uint32_t dataBytes = static_cast<uint32_t>(signal.size() * 2);
   std::vector<uint8_t> out;
   out.reserve(44 + dataBytes);
-  auto text = [&](const char* s) { out.insert(out.end(), s, s + 4); };
+  auto text = [&](const char* s) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(s[i]));
+  };
   auto u32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };
@@ -395,12 +435,12 @@ std::vector<uint8_t> EncodeWav(const TSignal& signal) {
   text("WAVE");
   text("fmt ");
   u32(16);
-  u16(1);                   // PCM
-  u16(1);                   // mono
+  u16(1);  // PCM
+  u16(1);  // mono
   u32(kSampleRate);
-  u32(kSampleRate * 2);     // bytes per second
-  u16(2);                   // bytes per frame
-  u16(16);                  // bits per sample
+  u32(kSampleRate * 2);  // bytes per second
+  u16(2);                // bytes per frame
+  u16(16);               // bits per sample
   text("data");
   u32(dataBytes);
   for (const double x : signal) {

@@ -26,10 +26,10 @@ class TRandom {
  public:
   explicit TRandom(uint64_t seed);
   uint64_t Next();
-  double Uniform();                       // [0, 1)
+  double Uniform();  // [0, 1)
   double Uniform(double low, double high);
-  double Bipolar();                       // [-1, 1)
-  double Gauss();                         // standard normal
+  double Bipolar();  // [-1, 1)
+  double Gauss();    // standard normal
   bool Chance(double probability);
 
  private:
@@ -61,7 +61,8 @@ TSignal PinkNoise(TRandom& random, std::size_t count);
 // Oscillators take the phase in cycles (any real; only the fraction matters).
 double Sine(double phase);
 // A band-limited sawtooth (falling ramp) of the given frequency: its harmonics up to the limit,
-// each weighted by 1/k. Costs one cos and one sin per call.
+// each weighted by 1/k, those in the top quarter below the limit fading out smoothly (a sweeping
+// tone gains and loses harmonics without clicks).
 double Saw(double phase, double frequency, int rate = kSampleRate, double limit = 18000.0);
 // A band-limited square wave (odd harmonics, 1/k).
 double Square(double phase, double frequency, int rate = kSampleRate, double limit = 18000.0);
@@ -127,7 +128,7 @@ class TResonator {
 // A decaying sinusoid, the mode of a struck object: starts at its peak phase 0 with amplitude 1.
 struct TMode {
   double frequency;
-  double decay;      // seconds to fall by 1/e
+  double decay;  // seconds to fall by 1/e
   double amplitude;
 };
 // Adds the modes, struck at sample `at`, into `into` (grown as needed) for `seconds`.
@@ -136,7 +137,8 @@ void StrikeModes(TSignal& into, std::size_t at, const std::vector<TMode>& modes,
 
 // Envelopes.
 // A piecewise-linear curve through (time in seconds, level) points, held after the last point.
-TSignal Envelope(const std::vector<std::pair<double, double>>& points, std::size_t count);
+TSignal Envelope(const std::vector<std::pair<double, double>>& points, std::size_t count,
+                 int rate = kSampleRate);
 // 0 before `attack` seconds have passed (linear rise), then exp(-(t - attack) / decay).
 double AttackDecay(double t, double attack, double decay);
 
@@ -160,6 +162,9 @@ void Normalise(TSignal& signal, double peakDb);
 // sound (at least length + fade samples): the stretch's end is cross-faded (equal power) into its
 // start, so the sample after the loop's last one is the one that followed it in the stretch.
 TSignal LoopFromStretch(const TSignal& stretch, std::size_t length, std::size_t fade);
+// Rotates a seamless loop so that it starts at its gentlest upward zero crossing: the step from
+// its last sample back to its first is then among its smallest.
+void StartAtZeroCrossing(TSignal& loop);
 // Low-pass filters and keeps every factor-th sample (windowed-sinc, for oversampled synthesis).
 TSignal Decimate(const TSignal& signal, int factor);
 
