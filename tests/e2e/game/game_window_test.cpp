@@ -1,0 +1,698 @@
+// The game program's platform half: the main window, its display mode and OpenGL context, the
+// loading window and the renderer's frame, on a private virtual X server (Xvfb, started once
+// per test program when a test needs it) with Mesa's software OpenGL; and the parts without a
+// window: screen metrics, visibility ranges, the mission clock and the object table read from the
+// game folder that the build made.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "game/assets/obj_model.h"
+#include "game/shell/sdl/basic_renderer.h"
+#include "game/shell/sdl/loading_window.h"
+#include "game/shell/sdl/main_window.h"
+#include "game/shell/sdl/message_boxes.h"
+#include "game/shell/sdl/mission_clock.h"
+#include "game/shell/sdl/object_table.h"
+#include "game/world/context.h"
+#include "shared/config/config.h"
+
+namespace pelicarto {
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- the private X server ---------------------------------------------------------------------
+
+// Started on first use; Xvfb picks a free display itself and reports it on a pipe once it
+// accepts connections.
+class TXServer {
+ public:
+  static TXServer& Get() {
+    static TXServer server;
+    return server;
+  }
+  const std::string& Error() const { return error_; }
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+
+ private:
+  TXServer() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      error_ = "no pipe";
+      return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const int devnull = open("/dev/null", O_RDWR);
+      dup2(devnull, STDIN_FILENO);
+      dup2(devnull, STDOUT_FILENO);
+      dup2(devnull, STDERR_FILENO);
+      setsid();
+      prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive a crashed test
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      if (poll(&p, 1, 200) <= 0) continue;
+      char buf[16];
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+      error_ = "Xvfb did not start (is it installed?)";
+      return;
+    }
+    number.resize(number.find('\n'));
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("XAUTHORITY");
+  }
+
+  pid_t pid_ = -1;
+  std::string error_;
+};
+
+class TStopXServer : public ::testing::Environment {
+ public:
+  void TearDown() override { TXServer::Get().Stop(); }
+};
+[[maybe_unused]] ::testing::Environment* const stopXServer = ::testing::AddGlobalTestEnvironment(new TStopXServer);
+
+// Pumps SDL's events until `done` holds or two seconds have passed.
+bool WaitFor(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (std::chrono::steady_clock::now() < deadline) {
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+    }
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+fs::path TempFolder() {
+  const fs::path folder = fs::path(::testing::TempDir()) /
+                          ("game-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// --- screen metrics and visibility ranges -------------------------------------------------------
+
+TEST(ScreenMetrics, FourToThreeAndNarrowerKeepTheNominalScreen) {
+  for (auto [w, h] : {std::pair{640, 480}, std::pair{1024, 768}, std::pair{800, 800}, std::pair{300, 900}}) {
+    const TBasicRenderer::TScreenMetrics m = TBasicRenderer::ScreenMetricsFor(w, h);
+    EXPECT_EQ(m.offsetX, 0.0) << w << "x" << h;
+    EXPECT_EQ(m.virtualWidth, 640.0) << w << "x" << h;
+    EXPECT_EQ(m.virtualHeight, 480.0);
+    EXPECT_DOUBLE_EQ(m.aspect, static_cast<double>(w) / h);
+    EXPECT_EQ(m.screenWidth, w);
+    EXPECT_EQ(m.screenHeight, h);
+  }
+}
+
+TEST(ScreenMetrics, WideWindowsWidenTheOverlaySpaceOnBothSides) {
+  const TBasicRenderer::TScreenMetrics m = TBasicRenderer::ScreenMetricsFor(1920, 1080);
+  EXPECT_NEAR(m.offsetX, (480.0 * 16 / 9 - 640) / 2, 1e-9);  // about 106.7
+  EXPECT_NEAR(m.virtualWidth, 480.0 * 16 / 9, 1e-9);
+  EXPECT_EQ(m.baseWidth, 640);
+  EXPECT_EQ(m.baseHeight, 480);
+  EXPECT_EQ(m.baseHalfWidth, 320);
+}
+
+TEST(ScreenMetrics, AZeroOrNegativeSizeCountsAsOnePixel) {
+  const TBasicRenderer::TScreenMetrics m = TBasicRenderer::ScreenMetricsFor(800, 0);
+  EXPECT_EQ(m.screenHeight, 1);
+  EXPECT_EQ(m.aspect, 800.0);
+  const TBasicRenderer::TScreenMetrics n = TBasicRenderer::ScreenMetricsFor(-5, -5);
+  EXPECT_EQ(n.screenWidth, 1);
+  EXPECT_EQ(n.aspect, 1.0);
+}
+
+TEST(VisibilityRanges, FollowTheConfiguredRange) {
+  EXPECT_EQ(TBasicRenderer::VisibilityRangesFor(2).farPlane, 24 * 42);
+  EXPECT_EQ(TBasicRenderer::VisibilityRangesFor(13).farPlane, 24 * 53);
+  const TBasicRenderer::TVisibilityRanges wide = TBasicRenderer::VisibilityRangesFor(90);
+  EXPECT_EQ(wide.viewRange, 130);
+  EXPECT_EQ(wide.survivorViewRange, 20);
+  EXPECT_EQ(wide.terrainDetailRange, 70);
+  EXPECT_EQ(wide.terrainNearRange, 25);
+  EXPECT_EQ(wide.turretViewRange, 50);
+  const TBasicRenderer::TVisibilityRanges narrow = TBasicRenderer::VisibilityRangesFor(0);
+  EXPECT_EQ(narrow.viewRange, 40);
+  EXPECT_EQ(narrow.survivorViewRange, 20);
+  EXPECT_EQ(narrow.terrainDetailRange, 35);
+  EXPECT_EQ(narrow.terrainNearRange, 25);
+  EXPECT_EQ(narrow.turretViewRange, 40);
+  EXPECT_EQ(narrow.farPlane, 960);
+  const TBasicRenderer::TVisibilityRanges tight = TBasicRenderer::VisibilityRangesFor(-20);
+  EXPECT_EQ(tight.terrainDetailRange, 15);
+  EXPECT_EQ(tight.terrainNearRange, 5);
+}
+
+// --- the mission clock --------------------------------------------------------------------------
+
+TEST(MissionClock, TakesOneSecondOffPerFullSecondWhileEnabled) {
+  TGameContext ctx;
+  ctx.game.czas = 100;
+  TMissionClock clock;
+  clock.Poll(ctx, 5000);
+  EXPECT_FALSE(clock.Running());
+  ctx.missionClockEnabled = true;
+  clock.Poll(ctx, 5000);  // switched on: a fresh second starts
+  EXPECT_TRUE(clock.Running());
+  clock.Poll(ctx, 5999);
+  EXPECT_EQ(ctx.game.czas, 100);
+  clock.Poll(ctx, 6000);
+  EXPECT_EQ(ctx.game.czas, 99);
+  clock.Poll(ctx, 6500);
+  EXPECT_EQ(ctx.game.czas, 99);
+  clock.Poll(ctx, 7003);  // late polls do not shift the seconds that follow
+  EXPECT_EQ(ctx.game.czas, 98);
+  clock.Poll(ctx, 8000);
+  EXPECT_EQ(ctx.game.czas, 97);
+}
+
+TEST(MissionClock, StandsStillWhileDisabledAndRestartsItsSecond) {
+  TGameContext ctx;
+  ctx.game.czas = 10;
+  ctx.missionClockEnabled = true;
+  TMissionClock clock;
+  clock.Poll(ctx, 0);
+  clock.Poll(ctx, 900);
+  ctx.missionClockEnabled = false;  // paused just before the second was full
+  clock.Poll(ctx, 1000);
+  clock.Poll(ctx, 5000);
+  EXPECT_EQ(ctx.game.czas, 10);
+  ctx.missionClockEnabled = true;
+  clock.Poll(ctx, 5100);
+  clock.Poll(ctx, 6099);
+  EXPECT_EQ(ctx.game.czas, 10);
+  clock.Poll(ctx, 6100);
+  EXPECT_EQ(ctx.game.czas, 9);
+}
+
+TEST(MissionClock, ALongStallCountsAsOneSecond) {
+  TGameContext ctx;
+  ctx.game.czas = 10;
+  ctx.missionClockEnabled = true;
+  TMissionClock clock;
+  clock.Poll(ctx, 0);
+  clock.Poll(ctx, 4500);
+  EXPECT_EQ(ctx.game.czas, 9);
+  clock.Poll(ctx, 5400);
+  EXPECT_EQ(ctx.game.czas, 9);
+  clock.Poll(ctx, 5500);
+  EXPECT_EQ(ctx.game.czas, 8);
+}
+
+// --- the object table ----------------------------------------------------------------------------
+
+const fs::path kGameFolder = PELICARTO_GAME_FOLDER;
+
+TEST(ObjectTable, LoadsEveryModelWithItsTextureAndMaterial) {
+  TGameContext ctx;
+  TRecordingMessages messages;
+  int steps = 0;
+  ASSERT_TRUE(LoadObjectTable(ctx, kGameFolder, messages, [&] { ++steps; }));
+  EXPECT_EQ(steps, 19);
+  EXPECT_TRUE(messages.shown.empty());
+  for (int i = 0; i <= 18; ++i) {
+    ASSERT_NE(ctx.objects[i].o, nullptr) << "object " << i;
+    EXPECT_GT(ctx.objects[i].o->Vertices.size(), 0u) << "object " << i;
+  }
+  for (int i = 19; i < kObjectSlots; ++i) EXPECT_EQ(ctx.objects[i].o, nullptr) << "object " << i;
+
+  // The lander: its parts are its groups.
+  EXPECT_EQ(ctx.player.elementy.size(), static_cast<size_t>(ctx.objects[0].o->GroupCount()));
+  EXPECT_GT(ctx.player.elementy.size(), 1u);
+  EXPECT_EQ(ctx.objects[0].tex, 3);
+  EXPECT_EQ(ctx.objects[0].mat_a, (std::array<float, 4>{0.2f, 0.2f, 0.2f, 1}));
+  EXPECT_EQ(ctx.objects[0].mat_d, (std::array<float, 4>{0.8f, 0.8f, 0.8f, 1}));
+  EXPECT_EQ(ctx.objects[0].mat_shin, 20);
+  // Survivor, and the shared material of most objects.
+  EXPECT_EQ(ctx.objects[1].tex, 5);
+  EXPECT_EQ(ctx.objects[1].mat_a, (std::array<float, 4>{0.3f, 0.3f, 0.3f, 0.4f}));
+  EXPECT_EQ(ctx.objects[1].mat_d, (std::array<float, 4>{0.5f, 0.5f, 0.5f, 0.6f}));
+  EXPECT_EQ(ctx.objects[1].mat_s, (std::array<float, 4>{1, 1, 1, 1}));
+  EXPECT_EQ(ctx.objects[1].mat_shin, 100);
+  EXPECT_EQ(ctx.objects[3].mat_shin, 70);
+  EXPECT_EQ(ctx.objects[6].mat_shin, 70);
+  EXPECT_EQ(ctx.objects[7].mat_a, (std::array<float, 4>{0.3f, 0.4f, 0.3f, 1}));
+  EXPECT_EQ(ctx.objects[9].mat_s, (std::array<float, 4>{0.8f, 0.8f, 0.8f, 0.8f}));
+  EXPECT_EQ(ctx.objects[9].mat_shin, 120);
+  EXPECT_EQ(ctx.objects[10].mat_shin, 120);
+  EXPECT_EQ(ctx.objects[11].tex, 14);
+  EXPECT_EQ(ctx.objects[12].tex, 1);
+  EXPECT_EQ(ctx.objects[16].tex, 1);
+  EXPECT_EQ(ctx.objects[16].mat_s, (std::array<float, 4>{0, 0, 0, 0}));
+  EXPECT_EQ(ctx.objects[16].mat_shin, 0);
+}
+
+TEST(ObjectTable, ModelsAreScaledAsTheyAreRead) {
+  TGameContext ctx;
+  TRecordingMessages messages;
+  ASSERT_TRUE(LoadObjectTable(ctx, kGameFolder, messages, {}));
+  // The survivor is read at 0.4 of its file's size.
+  TOBJModel plain;
+  ASSERT_TRUE(plain.LoadFromFile(kGameFolder / "Data" / "pilot.obj", 1.0L, messages));
+  const auto& scaled = ctx.objects[1].o->Vertices;
+  ASSERT_EQ(scaled.size(), plain.Vertices.size());
+  for (size_t i = 0; i < scaled.size(); ++i) {
+    EXPECT_NEAR(scaled[i].x, plain.Vertices[i].x * 0.4f, 1e-4f);
+    EXPECT_NEAR(scaled[i].y, plain.Vertices[i].y * 0.4f, 1e-4f);
+  }
+}
+
+TEST(ObjectTable, AMissingModelStopsLoadingWithTheReadersBox) {
+  const fs::path folder = TempFolder();
+  fs::create_directories(folder / "Data");
+  for (const char* name : {"l3.obj", "pilot.obj", "moth2.obj", "dzn0.obj"})
+    fs::copy_file(kGameFolder / "Data" / name, folder / "Data" / name);
+  // dzkaw.obj, the fifth model read, is missing.
+  TGameContext ctx;
+  TRecordingMessages messages;
+  int steps = 0;
+  EXPECT_FALSE(LoadObjectTable(ctx, folder, messages, [&] { ++steps; }));
+  EXPECT_EQ(steps, 4);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].title, "ERROR");
+  EXPECT_EQ(messages.shown[0].text, "Nie wczytano obiektu! " + (folder / "Data" / "dzkaw.obj").string());
+  EXPECT_EQ(ctx.objects[6].o, nullptr);
+}
+
+TEST(ObjectTable, AMalformedNumberIsReportedInsteadOfEscaping) {
+  const fs::path folder = TempFolder();
+  fs::create_directories(folder / "Data");
+  std::ofstream(folder / "Data" / "l3.obj") << "v 1 2 x3\n";
+  TGameContext ctx;
+  TRecordingMessages messages;
+  EXPECT_FALSE(LoadObjectTable(ctx, folder, messages, {}));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].title, "ERROR");
+  EXPECT_EQ(messages.shown[0].text.rfind("Nie wczytano obiektu! " + (folder / "Data" / "l3.obj").string() + "\r\n", 0),
+            0u)
+      << messages.shown[0].text;
+}
+
+// --- box texts ---------------------------------------------------------------------------------------
+
+TEST(MessageBoxes, LineBreaksOfAllKindsBecomeNewlines) {
+  EXPECT_EQ(BoxText("a\r\nb"), "a\nb");
+  EXPECT_EQ(BoxText("a\rb\n"), "a\nb\n");
+  EXPECT_EQ(BoxText("a\r\n\r\nb"), "a\n\nb");
+  EXPECT_EQ(BoxText("plain"), "plain");
+}
+
+// --- the main window on the X server --------------------------------------------------------------
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(TXServer::Get().Error().empty()) << TXServer::Get().Error();
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    folder_ = TempFolder();
+    config_ = std::make_unique<TConfig>(folder_ / "Tobrek" / "Pelicarto" / "PelicartoGame.config");
+    config_->JsonHeader = "Pelicarto configuration file";
+    config_->PrepareControls();
+    config_->SetDefaults();
+    config_->Screen = {640, 480, 32, 0, false};
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop_), 0) << SDL_GetError();
+  }
+  void TearDown() override {
+    window_.reset();
+    SDL_Quit();
+  }
+
+  // The main window's start-up with the configuration as it stands.
+  void Create() {
+    window_ = std::make_unique<TMainWindow>(*config_, boxes_, renderer_);
+    std::string error;
+    ASSERT_TRUE(window_->Create(error)) << error;
+  }
+  // The desktop's own mode, as the configuration names modes.
+  TScreenConfig DesktopMode() const {
+    return {desktop_.w, desktop_.h, BitsPerPixelOf(desktop_.format), desktop_.refresh_rate, true};
+  }
+  std::pair<int, int> WindowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_->Handle(), &w, &h);
+    return {w, h};
+  }
+  // One pixel of the window as the X server shows it (x, y from the top left), as 0xRRGGBB.
+  uint32_t ScreenPixel(int x, int y) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_->Handle(), &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0xDEAD;
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return 0xDEAD;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return static_cast<uint32_t>(pixel & 0xFFFFFF);
+  }
+
+  fs::path folder_;
+  std::unique_ptr<TConfig> config_;
+  TScriptedProgramMessages boxes_;
+  TBasicRenderer renderer_;
+  std::unique_ptr<TMainWindow> window_;
+  SDL_DisplayMode desktop_{};
+};
+
+TEST_F(MainWindowTest, WindowedAtTheConfiguredSizeWithAnOpenGL12Context) {
+  Create();
+  EXPECT_TRUE(boxes_.shown.empty());
+  EXPECT_FALSE(window_->QuitPosted());
+  EXPECT_FALSE(window_->FullscreenActive());
+  ASSERT_TRUE(window_->GlReady());
+  EXPECT_EQ(WindowSize(), (std::pair{640, 480}));
+  EXPECT_STREQ(SDL_GetWindowTitle(window_->Handle()), "Pelicarto");
+  const Uint32 flags = SDL_GetWindowFlags(window_->Handle());
+  EXPECT_EQ(flags & SDL_WINDOW_SHOWN, 0u) << "the window waits for the end of loading";
+  EXPECT_EQ(flags & SDL_WINDOW_RESIZABLE, 0u);
+  EXPECT_EQ(flags & SDL_WINDOW_BORDERLESS, 0u);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+  // The OpenGL 1.2 entry points and the quadric are there for the renderer.
+  const TGlResources& r = renderer_.Resources();
+  EXPECT_NE(r.gl12.DrawRangeElements, nullptr);
+  EXPECT_NE(r.gl12.TexImage3D, nullptr);
+  EXPECT_NE(r.gl12.TexSubImage3D, nullptr);
+  EXPECT_NE(r.gl12.CopyTexSubImage3D, nullptr);
+  EXPECT_NE(r.quadric, nullptr);
+  EXPECT_TRUE(ContextVersionAtLeast(1, 2));
+  EXPECT_TRUE(ContextVersionAtLeast(2, 1)) << glGetString(GL_VERSION);
+
+  // The pixel format.
+  int doubleBuffer = 0, depth = 0;
+  SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
+  SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+  EXPECT_EQ(doubleBuffer, 1);
+  EXPECT_GE(depth, 24);
+
+  // InitGL's state.
+  GLfloat clear[4] = {};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  EXPECT_FLOAT_EQ(clear[0], 0.0f);
+  EXPECT_NEAR(clear[1], 0.3f, 1e-6);
+  EXPECT_NEAR(clear[2], 0.7f, 1e-6);
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  GLint value = 0;
+  glGetIntegerv(GL_DEPTH_FUNC, &value);
+  EXPECT_EQ(value, GL_LEQUAL);
+  glGetIntegerv(GL_SHADE_MODEL, &value);
+  EXPECT_EQ(value, GL_SMOOTH);
+  glGetIntegerv(GL_MATRIX_MODE, &value);
+  EXPECT_EQ(value, GL_MODELVIEW);
+  EXPECT_DOUBLE_EQ(renderer_.Metrics().aspect, 640.0 / 480.0);
+}
+
+TEST_F(MainWindowTest, FramesClearToTheRequestedColourWithTheViewportOfTheWindow) {
+  Create();
+  ASSERT_TRUE(window_->GlReady());
+  window_->Show();
+  ASSERT_TRUE(WaitFor([&] { return (SDL_GetWindowFlags(window_->Handle()) & SDL_WINDOW_SHOWN) != 0; }));
+  TGameContext ctx;
+  ctx.renderRequests.clearColor = {1.0f, 0.0f, 0.0f, 0.0f};
+  window_->Render(ctx);
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(5, 5) == 0xFF0000u; })) << std::hex << ScreenPixel(5, 5);
+  EXPECT_EQ(ScreenPixel(634, 474), 0xFF0000u);
+  ctx.renderRequests.SetSkyColour({0.0f, 0.0f, 1.0f, 1.0f});
+  window_->Render(ctx);
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(320, 240) == 0x0000FFu; })) << std::hex << ScreenPixel(320, 240);
+
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 640);
+  EXPECT_EQ(viewport[3], 480);
+  // The projection is the 60-degree one for the window's aspect.
+  GLfloat projection[16] = {};
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  const double f = 1.0 / std::tan(std::numbers::pi / 6);
+  EXPECT_NEAR(projection[5], f, 1e-5);
+  EXPECT_NEAR(projection[0], f / (640.0 / 480.0), 1e-5);
+}
+
+TEST_F(MainWindowTest, ResizingChangesTheViewportAtOnce) {
+  Create();
+  ASSERT_TRUE(window_->GlReady());
+  window_->Show();
+  SDL_SetWindowSize(window_->Handle(), 800, 500);
+  ASSERT_TRUE(WaitFor([&] { return window_->ClientSize() == std::pair<int32_t, int32_t>{800, 500}; }));
+  window_->Resized();
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 800);
+  EXPECT_EQ(viewport[3], 500);
+  EXPECT_DOUBLE_EQ(renderer_.Metrics().aspect, 800.0 / 500.0);
+  EXPECT_GT(renderer_.Metrics().offsetX, 0.0);
+}
+
+TEST_F(MainWindowTest, FullScreenInTheDesktopModeAndBackOnClosing) {
+  config_->Screen = DesktopMode();
+  Create();
+  EXPECT_TRUE(boxes_.shown.empty());
+  EXPECT_TRUE(window_->FullscreenActive());
+  EXPECT_FALSE(window_->QuitPosted());
+  ASSERT_TRUE(window_->GlReady());
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  window_->Show();
+  ASSERT_TRUE(WaitFor([&] { return WindowSize() == std::pair{desktop_.w, desktop_.h}; }));
+  EXPECT_NE(SDL_GetWindowFlags(window_->Handle()) & SDL_WINDOW_FULLSCREEN, 0u);
+
+  ASSERT_FALSE(fs::exists(config_->FileName()));
+  window_->Close();
+  EXPECT_FALSE(window_->FullscreenActive());
+  EXPECT_EQ(SDL_GetWindowFlags(window_->Handle()) & SDL_WINDOW_FULLSCREEN, 0u);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  // The configuration is written, with the mode it was started in.
+  ASSERT_TRUE(fs::exists(config_->FileName()));
+  TConfig saved(config_->FileName());
+  saved.PrepareControls();
+  saved.LoadConfig();
+  EXPECT_EQ(saved.Screen.Width, desktop_.w);
+  EXPECT_TRUE(saved.Screen.FullScreen);
+}
+
+TEST_F(MainWindowTest, ModesAreMatchedExactly) {
+  SDL_DisplayMode found{};
+  TScreenConfig s = DesktopMode();
+  EXPECT_TRUE(FindDisplayMode(0, s, found));
+  s.Hz = 1;  // the display's default refresh
+  EXPECT_TRUE(FindDisplayMode(0, s, found));
+  s.Hz = desktop_.refresh_rate + 7;
+  EXPECT_FALSE(FindDisplayMode(0, s, found));
+  s = DesktopMode();
+  s.BPP = 16;
+  EXPECT_FALSE(FindDisplayMode(0, s, found));
+  s = DesktopMode();
+  s.Width = 1234;
+  EXPECT_FALSE(FindDisplayMode(0, s, found));
+}
+
+TEST_F(MainWindowTest, ARefusedModeAnsweredYesGivesAWindowOfTheConfiguredSize) {
+  config_->Screen = {800, 600, 32, 0, true};  // the virtual screen has one mode only: 1024 x 768
+  boxes_.answers = {true};
+  Create();
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_TRUE(boxes_.shown[0].question);
+  EXPECT_EQ(boxes_.shown[0].title, "Dunmarrow");
+  EXPECT_EQ(boxes_.shown[0].text,
+            "The requested fullscreen mode is not supported by your video card. Use windowed mode instead?");
+  EXPECT_EQ(boxes_.shown[0].icon, TBoxIcon::Warning);
+  EXPECT_TRUE(boxes_.shown[0].owned);
+  EXPECT_FALSE(window_->QuitPosted());
+  EXPECT_FALSE(window_->FullscreenActive());
+  EXPECT_TRUE(window_->GlReady());
+  EXPECT_EQ(WindowSize(), (std::pair{800, 600}));
+  EXPECT_EQ(SDL_GetWindowFlags(window_->Handle()) & SDL_WINDOW_FULLSCREEN, 0u);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(MainWindowTest, ARefusedModeAnsweredNoEndsTheProgram) {
+  config_->Screen = DesktopMode();
+  config_->Screen.BPP = 16;
+  boxes_.answers = {false};
+  Create();
+  ASSERT_EQ(boxes_.shown.size(), 2u);
+  EXPECT_EQ(boxes_.shown[0].title, "Dunmarrow");
+  EXPECT_FALSE(boxes_.shown[1].question);
+  EXPECT_EQ(boxes_.shown[1].title, "ERROR");
+  EXPECT_EQ(boxes_.shown[1].text, "Program will now close.");
+  EXPECT_EQ(boxes_.shown[1].icon, TBoxIcon::Error);
+  EXPECT_TRUE(window_->QuitPosted());
+  EXPECT_FALSE(window_->FullscreenActive());
+  // The context is still made: the start-up completes before the quit request is taken.
+  EXPECT_TRUE(window_->GlReady());
+}
+
+TEST_F(MainWindowTest, ClosingAWindowedGameSavesTheConfiguration) {
+  Create();
+  config_->Sound.MusicVolume = 17;  // changed in the settings menu
+  window_->Close();
+  std::ifstream file(config_->FileName());
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(text.str(), config_->ToText());
+  EXPECT_NE(text.str().find("\"MusicVolume\":17"), std::string::npos);
+  EXPECT_EQ(text.str().rfind("{\"Header\":\"Pelicarto configuration file\"", 0), 0u);
+}
+
+TEST_F(MainWindowTest, TheFixedRenderStateOfLoading) {
+  Create();
+  ASSERT_TRUE(window_->GlReady());
+  TGameContext ctx;
+  renderer_.SetFixedRenderState(ctx);
+  EXPECT_TRUE(glIsEnabled(GL_FOG));
+  EXPECT_TRUE(glIsEnabled(GL_LINE_SMOOTH));
+  GLfloat f = 0;
+  glGetFloatv(GL_FOG_START, &f);
+  EXPECT_EQ(f, 400.0f);
+  glGetFloatv(GL_FOG_END, &f);
+  EXPECT_EQ(f, 1180.0f);
+  glGetFloatv(GL_FOG_DENSITY, &f);
+  EXPECT_FLOAT_EQ(f, 0.0015f);
+  GLint i = 0;
+  glGetIntegerv(GL_FOG_MODE, &i);
+  EXPECT_EQ(i, GL_EXP);
+  glGetIntegerv(GL_BLEND_SRC, &i);
+  EXPECT_EQ(i, GL_SRC_ALPHA);
+  glGetIntegerv(GL_BLEND_DST, &i);
+  EXPECT_EQ(i, GL_ONE_MINUS_SRC_ALPHA);
+  glGetIntegerv(GL_LIGHT_MODEL_LOCAL_VIEWER, &i);
+  EXPECT_EQ(i, GL_TRUE);
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &i);
+  EXPECT_EQ(i, GL_MODULATE);
+  GLfloat ambient[4] = {};
+  glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  EXPECT_FLOAT_EQ(ambient[0], 0.3f);
+  EXPECT_FLOAT_EQ(ambient[3], 1.0f);
+}
+
+// --- the loading window -------------------------------------------------------------------------------
+
+class LoadingWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(TXServer::Get().Error().empty()) << TXServer::Get().Error();
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  }
+  void TearDown() override {
+    window.Close();
+    SDL_Quit();
+  }
+  // A pixel of the window's surface as drawn, 0xRRGGBB.
+  uint32_t Pixel(int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(window.Handle());
+    Uint32 raw = 0;
+    std::memcpy(&raw, static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                s->format->BytesPerPixel);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(raw, s->format, &r, &g, &b);
+    return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+  }
+  // Pixels of the strip [top, top + height) that are not white.
+  int Ink(int top, int height) {
+    int count = 0;
+    for (int y = top; y < top + height; ++y)
+      for (int x = 0; x < kLoadingWindowWidth; ++x) count += Pixel(x, y) != 0xFFFFFFu;
+    return count;
+  }
+  // The right end of the bar's filled part (its first pixel that is not green), inside the frame.
+  int FilledTo() {
+    const SDL_Rect bar = kProgressBarRect;
+    const int y = bar.y + bar.h / 2;
+    int x = bar.x + 1;
+    while (x < bar.x + bar.w - 1 && Pixel(x, y) == 0x06B025u) ++x;
+    return x - (bar.x + 1);
+  }
+
+  TLoadingWindow window;
+};
+
+TEST_F(LoadingWindowTest, ABorderlessCentredWindowWithTitleStatusAndAnEmptyBar) {
+  std::string error;
+  ASSERT_TRUE(window.Show(error)) << error;
+  SDL_Window* w = window.Handle();
+  int width = 0, height = 0, x = 0, y = 0;
+  SDL_GetWindowSize(w, &width, &height);
+  SDL_GetWindowPosition(w, &x, &y);
+  EXPECT_EQ(width, 433);
+  EXPECT_EQ(height, 101);
+  EXPECT_EQ(x, (1024 - 433) / 2);
+  EXPECT_EQ(y, (768 - 101) / 2);
+  const Uint32 flags = SDL_GetWindowFlags(w);
+  EXPECT_NE(flags & SDL_WINDOW_BORDERLESS, 0u);
+  EXPECT_NE(flags & SDL_WINDOW_ALWAYS_ON_TOP, 0u);
+  EXPECT_NE(flags & SDL_WINDOW_SHOWN, 0u);
+  EXPECT_EQ(flags & SDL_WINDOW_OPENGL, 0u) << "drawn without OpenGL";
+
+  ASSERT_TRUE(window.HasText()) << "no font found: " << FindLoadingFont();
+  EXPECT_GT(Ink(0, 36), 100) << "the title is missing";
+  EXPECT_GT(Ink(36, 36), 100) << "the status is missing";
+  EXPECT_EQ(Pixel(3, 3), 0xFFFFFFu);
+  EXPECT_EQ(FilledTo(), 0);
+  EXPECT_EQ(Pixel(kProgressBarRect.x, kProgressBarRect.y), 0xBCBCBCu);  // the bar's frame
+  EXPECT_EQ(Pixel(kProgressBarRect.x - 1, kProgressBarRect.y), 0xFFFFFFu);
+}
+
+TEST_F(LoadingWindowTest, EachStepMovesTheBarByOneSixtyNinth) {
+  std::string error;
+  ASSERT_TRUE(window.Show(error)) << error;
+  const int inner = kProgressBarRect.w - 2;
+  for (int i = 0; i < 34; ++i) window.Step();
+  EXPECT_EQ(window.Position(), 34);
+  EXPECT_EQ(FilledTo(), inner * 34 / 69);
+  for (int i = 34; i < 68; ++i) window.Step();  // the 68 steps of loading
+  EXPECT_EQ(FilledTo(), inner * 68 / 69);
+  EXPECT_LT(FilledTo(), inner);
+  window.Step();
+  window.Step();  // beyond the end the bar stays full
+  EXPECT_EQ(window.Position(), 69);
+  EXPECT_EQ(FilledTo(), inner);
+}
+
+}  // namespace
+}  // namespace pelicarto
