@@ -124,6 +124,21 @@ screen=$(grep -o '"Screen":{[^}]*}' <<<"$saved")
 grep -qE '"Width":[1-9][0-9]*,"Height":[1-9][0-9]*,"BPP":(1[6-9]|[2-9][0-9])' <<<"$screen" || fail "screen: $screen"
 echo "settings_e2e: saved $screen; keys $keys"
 
+# The game reads the file: with the rebound key, K fires a rocket in flight (one rocket fewer on
+# board) and S (the old key) does not. Run through the headless game when the caller names it and a game folder.
+if [ -n "${SIM:-}" ] && [ -n "${GAME_FOLDER:-}" ]; then
+  fire() {
+    printf '20 down Space\n21 up Space\n40 down %s\n41 up %s\n' "$1" "$1" >"$out/keys-$1"
+    "$SIM" --config "$config" --game-folder "$GAME_FOLDER" --saves "$out/saves" --seed 1 \
+      --start standard 1 --keys "$out/keys-$1" --ticks 45 --every 45 | tail -n 1 |
+      grep -o '"ilerakiet":[0-9]*' | cut -d: -f2
+  }
+  with_k=$(fire K) with_s=$(fire S)
+  [ -n "$with_k" ] && [ -n "$with_s" ] || fail "the headless game printed no lander state"
+  [ "$with_k" -eq $((with_s - 1)) ] || fail "K did not fire a rocket in the game (rockets left: $with_k, with S: $with_s)"
+  echo "settings_e2e: in the game K fires a rocket ($with_k left), S does not ($with_s left)"
+fi
+
 if [ -n "${SETTINGS_SHOTS:-}" ]; then
   mkdir -p "$SETTINGS_SHOTS"
   for s in readme graphics sound controls capture; do cp "$out/$s.png" "$SETTINGS_SHOTS/settings-$s.png"; done
