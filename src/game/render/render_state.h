@@ -1,0 +1,109 @@
+#pragma once
+// What every drawing pass shares during a frame: the 2D overlay metrics, the visibility ranges,
+// the billboard basis, the light parameter arrays, the texture slots, the display lists of the
+// terrain pass, the quadric and the OpenGL 1.2 entry points. One TRenderState belongs to the
+// renderer (TRenderer); the passes receive it by reference.
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+
+#include <array>
+#include <cstdint>
+
+namespace pelicarto {
+
+// The 2D overlay space: a virtual 640 x 480 screen widened to the window's aspect ratio.
+struct TOverlaySpace {
+  double aspect = 4.0 / 3.0;                     // window width / height
+  double screenWidth = 640, screenHeight = 480;  // client size in pixels, each at least 1
+  double virtualWidth = 640, virtualHeight = 480;
+  double baseWidth = 640, baseHeight = 480;      // the nominal overlay screen
+  double baseHalfWidth = 320;
+  double offsetX = 0;  // how far the overlay space reaches left of x = 0 and right of x = 640
+};
+// The metrics of a window of w x h pixels (each raised to 1 first).
+TOverlaySpace OverlaySpaceFor(int32_t w, int32_t h);
+
+// Drawing distances in grid cells derived from the configuration's VisibilityRange. The initial
+// values hold until the configuration has been read.
+struct TViewRanges {
+  int32_t viewRange = 80;           // terrain window, smoke, debris, fighters
+  int32_t survivorViewRange = 20;
+  int32_t terrainDetailRange = 90;  // scenery models
+  int32_t terrainNearRange = 25;    // scenery shadows
+  int32_t turretViewRange = 80;
+  int32_t farPlane = 2000;          // far clipping distance in flight (world units)
+};
+TViewRanges ViewRangesFor(int32_t visibilityRange);
+
+// Light parameters that keep their values between frames (the renderer writes some of them).
+struct TLightArrays {
+  std::array<GLfloat, 4> sunPosition{200, 200, 100, 1};
+  std::array<GLfloat, 4> menuLightPosition{-4200, 2700, -3000, 1};
+  std::array<GLfloat, 4> sunAmbient{0.3f, 0.3f, 0.25f, 1};
+  std::array<GLfloat, 4> sunDiffuse{0.3f, 0.3f, 0.25f, 1};
+  std::array<GLfloat, 4> sunSpecular{0.3f, 0.3f, 0.25f, 1};
+  std::array<GLfloat, 4> headlightAmbient{0.8f, 0.8f, 0.75f, 1};  // also the mothership's lights
+  std::array<GLfloat, 4> headlightDiffuse{0.8f, 0.8f, 0.75f, 1};
+  std::array<GLfloat, 4> headlightSpecular{1, 1, 0.95f, 1};
+};
+
+// Texture slots of the game (slot = index into TRenderState::textures).
+enum : int {
+  texFont = 0,
+  texStones = 1,      // ziemia1.tga: stones and scenery
+  texSmoke = 2,       // dym1.tga
+  texLander = 3,
+  texShadow = 4,      // cien.tga
+  texPilot = 5,
+  texMothership = 6,
+  texStars = 7,       // gwiazdy.tga
+  texBadPilot = 8,
+  texCrosshair = 9,
+  texClouds = 10,     // chmury.tga
+  texGlow = 11,
+  texBeam = 12,
+  texIcons = 13,
+  texCockpit = 14,
+  texShield = 15,
+  texBlood = 16,
+  texTerrain3D = 17,  // the four terrain layers as one 3-D texture
+  texBushes = 18,     // krzaki.tga
+};
+inline constexpr int kTextureSlots = 19;
+
+struct TRenderState {
+  TOverlaySpace metrics;
+  TViewRanges ranges;
+
+  // Billboard basis: right and up vectors of the camera, read back from the modelview matrix right
+  // after the camera is set. Valid from SetupCamera to the end of the frame.
+  std::array<GLfloat, 3> cameraRight{1, 0, 0};
+  std::array<GLfloat, 3> cameraUp{0, 1, 0};
+
+  TLightArrays lights;
+
+  // OpenGL texture names of the 19 slots (0 until LoadTextures has generated them).
+  std::array<GLuint, kTextureSlots> textures{};
+
+  // Display lists the terrain pass calls; built by TRenderer::BuildDisplayLists.
+  GLuint shadowList = 0;                  // the textured shadow quad under scenery
+  std::array<GLuint, 6> sceneryLists{};   // the six scenery models (objects 13..18)
+  std::array<GLuint, 4> bushLists{};      // the four bush images
+
+  // Radius of each scenery model around its origin (before its scale), for leaving out models
+  // outside the view volume.
+  std::array<double, 6> sceneryRadius{};
+  // Geometry that cannot change a pixel is not sent to GL: what lies entirely outside the view
+  // volume, and a star sphere blended in with no opacity. The picture is the same; tests switch
+  // this off to compare.
+  bool cullHidden = true;
+
+  // The one quadric for spheres (owned by whoever created it; see TRenderer::Initialize).
+  GLUquadric* quadric = nullptr;
+  // glTexImage3D, fetched from the context when the renderer is initialised.
+  PFNGLTEXIMAGE3DPROC texImage3D = nullptr;
+};
+
+}  // namespace pelicarto

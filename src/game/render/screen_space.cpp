@@ -1,0 +1,60 @@
+#include "game/render/screen_space.h"
+
+#include <algorithm>
+
+namespace pelicarto {
+
+TOverlaySpace OverlaySpaceFor(int32_t w, int32_t h) {
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  TOverlaySpace m;
+  m.screenWidth = w;
+  m.screenHeight = h;
+  m.aspect = m.screenWidth / m.screenHeight;
+  m.baseWidth = 640;
+  m.baseHeight = 480;
+  m.baseHalfWidth = 320;
+  // Compared in extended precision, so that an exactly 4:3 window (whose aspect rounds just below
+  // 4/3 as a double) does not count as wider.
+  const bool wider = 480.0L * m.aspect / 480.0L > 4.0L / 3.0L;
+  m.offsetX = wider ? (480 * m.aspect - 640) / 2 : 0;
+  m.virtualHeight = 480;
+  m.virtualWidth = wider ? 480 * m.aspect : 640;
+  return m;
+}
+
+TViewRanges ViewRangesFor(int32_t visibilityRange) {
+  TViewRanges r;
+  r.viewRange = visibilityRange + 40;
+  r.survivorViewRange = std::min(20, r.viewRange - 5);
+  r.terrainDetailRange = std::min(70, r.viewRange - 5);
+  r.terrainNearRange = std::min(25, r.terrainDetailRange - 10);
+  r.turretViewRange = std::min(50, r.viewRange);
+  r.farPlane = 24 * r.viewRange;
+  return r;
+}
+
+void Begin2D(const TOverlaySpace& metrics, int32_t& width, int32_t& height) {
+  width = static_cast<int32_t>(metrics.baseWidth);
+  height = static_cast<int32_t>(metrics.baseHeight);
+  gluOrtho2D(-metrics.offsetX, 640 + metrics.offsetX, 0, 480);
+}
+
+void DrawLetterbox(const TOverlaySpace& metrics, int32_t width, int32_t height) {
+  const double left = -1 - metrics.offsetX;
+  const double right = width + 1 + metrics.offsetX;
+  glColor3f(0, 0, 0);
+  glBegin(GL_QUADS);
+  // Counter-clockwise in the overlay space, so that face culling keeps them.
+  glVertex2d(left, -1);
+  glVertex2d(right, -1);
+  glVertex2d(right, 90);
+  glVertex2d(left, 90);
+  glVertex2d(left, height - 90);
+  glVertex2d(right, height - 90);
+  glVertex2d(right, height + 1);
+  glVertex2d(left, height + 1);
+  glEnd();
+}
+
+}  // namespace pelicarto

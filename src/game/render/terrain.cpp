@@ -1,0 +1,397 @@
+#include "game/render/terrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "game/assets/obj_model.h"
+#include "game/player/geometry.h"
+#include "game/render/frustum.h"
+#include "game/render/render_passes.h"
+#include "game/render/textures.h"
+#include "game/world/context.h"
+#include "game/world/gamemath.h"
+
+namespace pelicarto {
+
+namespace {
+
+// a mod m in 0..m-1 (m > 0). For the window's indices it equals (a + 10 m) mod m; it stays in the
+// grid even for a camera many worlds away.
+int32_t Wrap(int32_t a, int32_t m) {
+  const int32_t r = a % m;
+  return r < 0 ? r + m : r;
+}
+
+// The cell of a world coordinate, truncated towards zero.
+int32_t CellIndex(double world, double origin, int32_t spacing) {
+  const double c = std::trunc((world - origin) / spacing);
+  if (!(c > -1e9 && c < 1e9)) return 0;  // a camera far outside any sane world
+  return static_cast<int32_t>(c);
+}
+
+void SetFrontMaterial(GLfloat shininess, const GLfloat ambient[4], const GLfloat diffuse[4],
+                      const GLfloat specular[4]) {
+  glMaterialf(GL_FRONT, GL_SHININESS, shininess);
+  glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+  glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+}
+
+// A model drawn whole with the colour material kept: its texture, back faces culled, every group's
+// triangles; wrapped in a push and pop of the matrix.
+void CompileSceneryModel(const TRenderState& state, const Tobiekt& object) {
+  glPushMatrix();
+  BindTexture2D(state, object.tex);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  if (object.o != nullptr) {
+    const TOBJModel& m = *object.o;
+    const auto below = [](int32_t index, size_t size) {
+      return index >= 0 && static_cast<size_t>(index) < size;
+    };
+    for (const TOBJGroup& group : m.Groups) {
+      glBegin(GL_TRIANGLES);
+      for (const TOBJFace& face : group.Faces) {
+        for (int c = 0; c < 3; ++c) {
+          if (below(face.UV[c], m.TexCoords.size())) {
+            const TTexCoords& t = m.TexCoords[static_cast<size_t>(face.UV[c])];
+            glTexCoord2f(t.u, t.v);
+          }
+          if (below(face.Normal[c], m.Normals.size())) {
+            const TVector& n = m.Normals[static_cast<size_t>(face.Normal[c])];
+            glNormal3f(n.x, n.y, n.z);
+          }
+          if (below(face.XYZ[c], m.Vertices.size())) {
+            const TVector& v = m.Vertices[static_cast<size_t>(face.XYZ[c])];
+            glVertex3f(v.x, v.y, v.z);
+          }
+        }
+      }
+      glEnd();
+    }
+  }
+  glPopMatrix();
+}
+
+// Normal, texture coordinates and colour of the terrain vertex at window position (x, z), grid
+// point (u, g); landing-field edges are white.
+void SetVertexAttributes(const TGround& ground, int32_t x, int32_t z, int32_t u, int32_t g, double alpha) {
+  const TZiemiaPunkt& p = ground.pk[u][g];
+  const GLfloat normal[3] = {p.norm.x, p.norm.y, p.norm.z};
+  glNormal3fv(normal);
+  glTexCoord3d(x / ground.TexDiv, z / ground.TexDiv, p.tex);
+  if (IsLandfieldEdge(ground, u, g))
+    glColor4d(1, 1, 1, alpha);
+  else
+    glColor4d(p.kr, p.kg, p.kb, alpha);
+}
+
+void TerrainVertex(const TGround& ground, int32_t x, int32_t z, int32_t u, int32_t g, double alpha) {
+  SetVertexAttributes(ground, x, z, u, g, alpha);
+  glVertex3d(static_cast<double>(x) * ground.wlk + ground.px, ground.pk[u][g].p,
+             static_cast<double>(z) * ground.wlk + ground.pz);
+}
+
+// Cells per strip segment: each row of the window is sent as strips of at most this many cells,
+// so that the segments outside the view volume can be left out.
+constexpr int32_t kSegmentCells = 16;
+
+void DrawSurface(const TGround& ground, const TRenderState& state, int32_t cx, int32_t cz) {
+  const int32_t range = state.ranges.viewRange;
+  const int32_t xc = cx, zc = cz;  // the midpoints of the window's ranges
+  const int32_t d = state.ranges.farPlane / ground.wlk;
+  const int32_t outer = d + 2;     // R: nothing at or beyond this many cells
+  const int32_t fadeStart = d - 8; // S: the fade to transparent runs over the last 10 cells
+  const double wlk = ground.wlk;
+  const auto alphaAt = [&](int32_t x, int32_t z) {
+    const double dx = x - xc, dz = z - zc;
+    return ClampValue(1 - (SafeSqrt(dx * dx + dz * dz) - fadeStart) / 10, 0.0, 1.0);
+  };
+  const TFrustum frustum = TFrustum::Current();
+
+  glEnable(GL_BLEND);
+  BindTexture3D(state, texTerrain3D);
+  bool any = false;
+  int32_t lastX = 0, lastZ = 0;
+  for (int32_t z = cz - range; z <= cz + range; ++z) {
+    if (std::abs(z - zc) >= outer) continue;
+    const int32_t g = Wrap(z, ground.wz), g1 = Wrap(z + 1, ground.wz);
+    // The columns of this row inside the circle: one run around the centre.
+    int32_t first = cx + range + 1, last = cx - range - 1;
+    for (int32_t x = cx - range; x <= cx + range; ++x) {
+      const double dx = x - xc, dz = z - zc;
+      if (SafeSqrt(dx * dx + dz * dz) >= outer) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+    if (first > last) continue;
+    any = true;
+    lastX = last;
+    lastZ = z;
+    // Segments [s, e] share their boundary columns, so together they make the same quads.
+    for (int32_t s = first; s == first || s < last; s += kSegmentCells) {
+      const int32_t e = std::min(s + kSegmentCells, last);
+      if (state.cullHidden) {
+        double low = 1e300, high = -1e300;
+        for (int32_t x = s; x <= e; ++x) {
+          const int32_t u = Wrap(x, ground.wx);
+          low = std::min({low, ground.pk[u][g].p, ground.pk[u][g1].p});
+          high = std::max({high, ground.pk[u][g].p, ground.pk[u][g1].p});
+        }
+        if (frustum.BoxOutside(s * wlk + ground.px, low, z * wlk + ground.pz, e * wlk + ground.px, high,
+                               (z + 1) * wlk + ground.pz))
+          continue;
+      }
+      glBegin(GL_QUAD_STRIP);
+      for (int32_t x = s; x <= e; ++x) {
+        const double alpha = alphaAt(x, z);
+        const int32_t u = Wrap(x, ground.wx);
+        TerrainVertex(ground, x, z, u, g, alpha);
+        TerrainVertex(ground, x, z + 1, u, g1, alpha);
+      }
+      glEnd();
+    }
+  }
+  if (any && state.cullHidden) {
+    // The current normal, texture coordinates and colour are those of the last vertex of the
+    // window, whether or not its segment was sent.
+    const int32_t u = Wrap(lastX, ground.wx), g1 = Wrap(lastZ + 1, ground.wz);
+    SetVertexAttributes(ground, lastX, lastZ + 1, u, g1, alphaAt(lastX, lastZ));
+  }
+  glDisable(GL_BLEND);
+  DisableTexturing();
+}
+
+void DrawSceneryShadows(const TGround& ground, const TRenderState& state, int32_t cx, int32_t cz) {
+  const int32_t range = state.ranges.terrainNearRange;
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  BindTexture2D(state, texShadow);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glColor4f(1, 1, 1, 0.4f);
+  for (int32_t z = cz - range; z <= cz + range; ++z) {
+    const int32_t g = Wrap(z, ground.wz);
+    for (int32_t x = cx - range; x <= cx + range; ++x) {
+      const int32_t u = Wrap(x, ground.wx);
+      const TZiemiaPunkt& p = ground.pk[u][g];
+      if (!p.scen) continue;
+      glPushMatrix();
+      glTranslated(static_cast<double>(x) * ground.wlk + ground.px, p.p,
+                   static_cast<double>(z) * ground.wlk + ground.pz);
+      glScalef(p.scen_rozm, p.scen_rozm, p.scen_rozm);
+      glCallList(state.shadowList);
+      glPopMatrix();
+    }
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glPopAttrib();
+  DisableTexturing();
+}
+
+void DrawSceneryModels(const TGround& ground, const TRenderState& state, int32_t cx, int32_t cz, int32_t ticks) {
+  const int32_t range = state.ranges.terrainDetailRange;
+  glMaterialf(GL_FRONT, GL_SHININESS, 60);
+  // The last model of the window is always drawn: the state it leaves (colour, material, the
+  // current normal of its list) is what the following passes start from.
+  int32_t lastX = cx - range - 1, lastZ = cz - range - 1;
+  for (int32_t z = cz + range; z >= cz - range && lastX < cx - range; --z)
+    for (int32_t x = cx + range; x >= cx - range; --x)
+      if (ground.pk[Wrap(x, ground.wx)][Wrap(z, ground.wz)].scen) {
+        lastX = x;
+        lastZ = z;
+        break;
+      }
+  const TFrustum frustum = TFrustum::Current();
+  for (int32_t z = cz - range; z <= cz + range; ++z) {
+    const int32_t g = Wrap(z, ground.wz);
+    for (int32_t x = cx - range; x <= cx + range; ++x) {
+      const int32_t u = Wrap(x, ground.wx);
+      const TZiemiaPunkt& p = ground.pk[u][g];
+      if (!p.scen) continue;
+      if (state.cullHidden && (x != lastX || z != lastZ) && p.scen_rodz < state.sceneryRadius.size() &&
+          frustum.SphereOutside(static_cast<double>(x) * ground.wlk + ground.px, p.p,
+                                static_cast<double>(z) * ground.wlk + ground.pz,
+                                state.sceneryRadius[p.scen_rodz] * std::abs(p.scen_rozm)))
+        continue;
+      glPushMatrix();
+      BindTexture2D(state, texSmoke);
+      glTranslated(static_cast<double>(x) * ground.wlk + ground.px, p.p,
+                   static_cast<double>(z) * ground.wlk + ground.pz);
+      glColor3f(p.sckr, p.sckg, p.sckb);
+      const GLfloat colour[4] = {p.sckr, p.sckg, p.sckb, 1};
+      glMaterialfv(GL_FRONT, GL_AMBIENT, colour);
+      glMaterialfv(GL_FRONT, GL_DIFFUSE, colour);
+      glMaterialfv(GL_FRONT, GL_SPECULAR, colour);
+      glScalef(p.scen_rozm, p.scen_rozm, p.scen_rozm);
+      double ax = p.scen_obrx, ay = p.scen_obry, az = p.scen_obrz;
+      if (p.scen_rodz == 1 || p.scen_rodz == 5) {
+        // Plants sway, each with its own phase.
+        const double t = ticks, s = p.scen_rozm;
+        ax = p.scen_obrx + 10 * std::sin(t / (s * 153.5) + (g + u));
+        az = p.scen_obrz - 10 * std::cos(t / (s * 156.3) + (u - g));
+        ay = p.scen_obry + 90 * std::cos(t / (s * 244.3) + (-u - 3 * g));
+      }
+      glRotated(ay, 0, 1, 0);
+      glRotated(ax, 1, 0, 0);
+      glRotated(az, 0, 0, 1);
+      if (p.scen_rodz < state.sceneryLists.size()) glCallList(state.sceneryLists[p.scen_rodz]);
+      glPopMatrix();
+    }
+  }
+}
+
+}  // namespace
+
+bool IsLandfieldEdge(const TGround& ground, int32_t u, int32_t g) {
+  if (ground.pk[u][g].rodzaj != 1) return false;
+  const auto open = [&](int32_t x, int32_t z) {
+    return x >= 0 && x < ground.wx && z >= 0 && z < ground.wz && ground.pk[x][z].rodzaj != 1;
+  };
+  return open(u - 1, g) || open(u + 1, g) || open(u, g - 1) || open(u, g + 1);
+}
+
+void BuildTerrainLists(const TGameContext& ctx, TRenderState& state) {
+  state.shadowList = glGenLists(1);
+  glNewList(state.shadowList, GL_COMPILE);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 1);
+  glVertex3f(-11, 0.2f, 11);
+  glTexCoord2f(1, 1);
+  glVertex3f(11, 0.2f, 11);
+  glTexCoord2f(1, 0);
+  glVertex3f(11, 0.2f, -11);
+  glTexCoord2f(0, 0);
+  glVertex3f(-11, 0.2f, -11);
+  glEnd();
+  glEndList();
+
+  for (size_t i = 0; i < state.sceneryLists.size(); ++i) {
+    double radius = 0;
+    if (const auto& model = ctx.objects[objScenery + i].o)
+      for (const TVector& v : model->Vertices)
+        radius = std::max(radius, std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y +
+                                            static_cast<double>(v.z) * v.z));
+    state.sceneryRadius[i] = radius;
+    state.sceneryLists[i] = glGenLists(1);
+    glNewList(state.sceneryLists[i], GL_COMPILE);
+    CompileSceneryModel(state, ctx.objects[objScenery + i]);
+    glEndList();
+  }
+
+  // The bush texture holds four images side by side.
+  for (size_t i = 0; i < state.bushLists.size(); ++i) {
+    const float u0 = 0.25f * static_cast<float>(i), u1 = 0.25f * static_cast<float>(i + 1);
+    state.bushLists[i] = glGenLists(1);
+    glNewList(state.bushLists[i], GL_COMPILE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(u0, 0);
+    glVertex3f(-1, 0, 0);
+    glTexCoord2f(u1, 0);
+    glVertex3f(1, 0, 0);
+    glTexCoord2f(u1, 1);
+    glVertex3f(1, 1, 0);
+    glTexCoord2f(u0, 1);
+    glVertex3f(-1, 1, 0);
+    glEnd();
+    glEndList();
+  }
+}
+
+void DrawTerrain(TGameContext& ctx, TRenderState& state, TRenderPasses& passes) {
+  const TGround& ground = ctx.ground;
+  if (ground.widac <= 0 || ground.pk.Empty() || ground.wlk <= 0) {
+    if (ground.widac <= 0) passes.DrawGroundShadows(ctx, state);
+    return;
+  }
+
+  glEnable(GL_RESCALE_NORMAL);
+  const GLfloat grey[4] = {0.7f, 0.7f, 0.7f, 1};
+  const GLfloat white[4] = {1, 1, 1, 1};
+  SetFrontMaterial(120, grey, grey, white);
+  glEnable(GL_COLOR_MATERIAL);
+  glFogf(GL_FOG_DENSITY, static_cast<GLfloat>(ground.widac > 1 ? 0.001 : 0.006 - 0.005 * ground.widac));
+
+  const auto& eye = ctx.game.jestkamera;
+  const int32_t cx = CellIndex(eye[0], ground.px, ground.wlk);
+  const int32_t cz = CellIndex(eye[2], ground.pz, ground.wlk);
+  DrawSurface(ground, state, cx, cz);
+  DrawSceneryShadows(ground, state, cx, cz);
+  DrawSceneryModels(ground, state, cx, cz, ctx.tickCount);
+
+  glDisable(GL_COLOR_MATERIAL);
+  DisableTexturing();
+  if (ground.widac < 1) glFogf(GL_FOG_DENSITY, 0.0015f);
+}
+
+void DrawBushes(const TGameContext& ctx, TRenderState& state, bool showGrass) {
+  const TGround& ground = ctx.ground;
+  if (!showGrass || ground.widac <= 0 || ground.pk.Empty() || ground.wlk <= 0) return;
+
+  if (ground.widac < 1) glFogf(GL_FOG_DENSITY, static_cast<GLfloat>(0.0065 - 0.005 * ground.widac));
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glDepthMask(GL_FALSE);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glMaterialf(GL_FRONT, GL_SHININESS, 20);
+  glEnable(GL_BLEND);
+  glEnable(GL_COLOR_MATERIAL);
+  glDisable(GL_CULL_FACE);
+  BindTexture2D(state, texBushes);
+
+  const TPlayer& lander = ctx.player;
+  const int32_t lx = CellIndex(lander.x, ground.px, ground.wlk);
+  const int32_t lz = CellIndex(lander.z, ground.pz, ground.wlk);
+  const double px = ground.px, pz = ground.pz;
+  const double wlk = ground.wlk;
+  for (int32_t z = lz - 13; z <= lz + 13; ++z) {
+    const int32_t g = Wrap(z, ground.wz);
+    for (int32_t x = lx - 13; x <= lx + 13; ++x) {
+      const int32_t u = Wrap(x, ground.wx);
+      for (const TKrzak& bush : ground.pk[u][g].krzaki) {
+        if (!bush.jest) continue;
+        // The camera moved into the bush's copy of the wrapping world.
+        double ex = ctx.game.jestkamera[0], ez = ctx.game.jestkamera[2];
+        const double ey = ctx.game.jestkamera[1];
+        if (bush.x > -px / 2 && ex < px / 2)
+          ex -= 2 * px;
+        else if (bush.x < px / 2 && ex > -px / 2)
+          ex += 2 * px;
+        if (bush.z > -pz / 2 && ez < pz / 2)
+          ez -= 2 * pz;
+        else if (bush.z < pz / 2 && ez > -pz / 2)
+          ez += 2 * pz;
+        const double dist =
+            SafeSqrt((bush.x - ex) * (bush.x - ex) + (bush.y - ey) * (bush.y - ey) + (bush.z - ez) * (bush.z - ez));
+        double a = (13 * wlk - dist) / (5 * wlk);
+        if (a > 1) a = 1;
+        if (a <= 0) continue;
+        glColor4d(bush.kr, bush.kg, bush.kb, a);
+        glPushMatrix();
+        glTranslated(bush.x, bush.y, bush.z);
+        const GLfloat colour[4] = {bush.kr, bush.kg, bush.kb, 1};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, colour);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, colour);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, colour);
+        glScalef(bush.rozm, bush.rozm, bush.rozm);
+        glRotated(bush.obry, 0, 1, 0);
+        glRotated(-15 * std::cos(ctx.tickCount / (bush.rozm * 3.0) + u), 1, 0, 0);
+        if (bush.rodzaj < state.bushLists.size()) glCallList(state.bushLists[bush.rodzaj]);
+        glPopMatrix();
+      }
+    }
+  }
+
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_COLOR_MATERIAL);
+  DisableTexturing();
+  if (ground.widac < 1) glFogf(GL_FOG_DENSITY, 0.0015f);
+}
+
+}  // namespace pelicarto

@@ -1,0 +1,115 @@
+// A flight frame of a generated world, as a player sees it: the sky at the top, the terrain below
+// the horizon, and nothing of the ground once the camera has risen above the atmosphere.
+
+#include <algorithm>
+#include <vector>
+
+#include "game/shell/atmosphere.h"
+#include "render/render_fixture.h"
+
+namespace pelicarto::test {
+namespace {
+
+class FlightFrameTest : public RenderTest {
+ protected:
+  void StartGeneratedFlight() {
+    ASSERT_TRUE(rig->LoadModels());
+    PrepareRenderer(rig->Config().Display.VisibilityRange);
+    rig->StartFlight(20261215u, 5, 40, 40, 30, 240);
+    ASSERT_EQ(ctx->game.etap, missionFlight);
+  }
+};
+
+// How far a colour is from the segment between a and b (per channel, the largest distance).
+int OffSegment(const std::array<int, 3>& c, const std::array<float, 4>& a, const std::array<float, 4>& b) {
+  int worst = 0;
+  for (size_t i = 0; i < 3; ++i) {
+    const int lo = static_cast<int>(std::floor(255 * std::min(a[i], b[i])));
+    const int hi = static_cast<int>(std::ceil(255 * std::max(a[i], b[i])));
+    worst = std::max(worst, std::max(lo - c[i], c[i] - hi));
+  }
+  return worst;
+}
+
+TEST_F(FlightFrameTest, ShowsTheSkyAtTheTopAndTheTerrainBelowTheHorizon) {
+  StartGeneratedFlight();
+  ctx->ground.showClouds = false;
+  const TFrame f = Render();
+  const TGround& g = ctx->ground;
+  ASSERT_GT(g.widac, 0.99);
+  // Sky: the ceiling in the sky colour, fogged towards the colour of the air, over the clear
+  // colour, which is the colour of the air too.
+  std::array<float, 4> sky{};
+  for (size_t i = 0; i < 3; ++i)
+    sky[i] = static_cast<float>(std::clamp(g.skyBrightness * g.jestkoltla[i], 0.0L, 1.0L));
+  for (int x = 0; x < kShotWidth; x += 40) EXPECT_LE(OffSegment(f.At(x, kShotHeight - 1), sky, g.jestkoltla), 2) << x;
+  // Ground: the bottom rows are terrain, not the colour of the sky.
+  int terrain = 0, total = 0;
+  for (int y = 0; y < kShotHeight / 4; y += 4) {
+    for (int x = 0; x < kShotWidth; x += 8) {
+      ++total;
+      if (OffSegment(f.At(x, y), sky, g.jestkoltla) > 12) ++terrain;
+    }
+  }
+  EXPECT_GT(terrain, total * 9 / 10);
+}
+
+// The state a frame leaves for the passes that follow it (the current vertex attributes and the
+// front material), read back from GL.
+std::vector<float> LeftOverState() {
+  std::vector<float> values;
+  const auto read = [&](GLenum what, int n) {
+    GLfloat v[4] = {};
+    glGetFloatv(what, v);
+    values.insert(values.end(), v, v + n);
+  };
+  read(GL_CURRENT_NORMAL, 3);
+  read(GL_CURRENT_COLOR, 4);
+  read(GL_CURRENT_TEXTURE_COORDS, 4);
+  for (GLenum m : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_SHININESS}) {
+    GLfloat v[4] = {};
+    glGetMaterialfv(GL_FRONT, m, v);
+    values.insert(values.end(), v, v + (m == GL_SHININESS ? 1 : 4));
+  }
+  GLint texture = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+  values.push_back(static_cast<float>(texture));
+  return values;
+}
+
+TEST_F(FlightFrameTest, LeavingOutWhatLiesOutsideTheViewChangesNoPixelAndNoState) {
+  StartGeneratedFlight();
+  const auto compare = [&](const char* what) {
+    renderer->State().cullHidden = false;
+    const TFrame all = Render();
+    const std::vector<float> allState = LeftOverState();
+    renderer->State().cullHidden = true;
+    const TFrame culled = Render();
+    const std::vector<float> culledState = LeftOverState();
+    size_t differing = 0;
+    for (size_t i = 0; i < all.rgb.size(); ++i) differing += all.rgb[i] != culled.rgb[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << what;
+    EXPECT_EQ(allState, culledState) << what;
+  };
+  compare("behind the lander");
+  // Paused: the camera circles the lander.
+  ctx->game.pauza = true;
+  for (int t : {100, 400, 700}) {
+    ctx->tickCount = t;
+    compare("pause orbit");
+  }
+  ctx->game.pauza = false;
+  // Looking down from high above, along the diagonal.
+  const auto& p = ctx->player;
+  SetCamera({p.x + 300, p.y + 400, p.z + 300}, {p.x, p.y, p.z});
+  compare("from above");
+  // High in the air, where the star sky is drawn but still fully transparent.
+  const double top = ctx->mothership.y - 300;
+  SetCamera({p.x, top, p.z + 200}, {p.x, top + 50, p.z - 300});
+  ctx->starsVisibility = 0.5;
+  ctx->ground.widac = 0.8;
+  compare("stars drawn transparent");
+}
+
+}  // namespace
+}  // namespace pelicarto::test

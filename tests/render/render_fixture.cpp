@@ -1,0 +1,111 @@
+#include "render/render_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace pelicarto::test {
+
+namespace {
+
+struct TSession {
+  tools::TPrivateXServer server{kShotWidth, kShotHeight};
+  std::unique_ptr<tools::TGlWindow> window;
+};
+
+}  // namespace
+
+tools::TGlWindow* SharedWindow(std::string& error) {
+  static TSession session;
+  if (!session.server.Running()) {
+    error = session.server.Error();
+    return nullptr;
+  }
+  if (!session.window) session.window = std::make_unique<tools::TGlWindow>(kShotWidth, kShotHeight, "render test");
+  if (!session.window->Ok()) {
+    error = session.window->Error();
+    return nullptr;
+  }
+  return session.window.get();
+}
+
+void RenderTest::SetUp() {
+  std::string error;
+  window = SharedWindow(error);
+  ASSERT_NE(window, nullptr) << error;
+  ASSERT_TRUE(window->NewContext()) << window->Error();
+  rig = std::make_unique<tools::TSceneRig>(PELICARTO_GAME_FOLDER);
+  ctx = &rig->ctx;
+  renderer = std::make_unique<TRenderer>();
+}
+
+void RenderTest::PrepareRenderer(int32_t visibilityRange) {
+  rig->Config().Display.VisibilityRange = visibilityRange;
+  renderer->SetDataFolder(rig->GameFolder() / "Data");
+  renderer->ConfigLoaded(visibilityRange);
+  renderer->InitGL(window->Width(), window->Height());
+  renderer->Initialize(SDL_GL_GetProcAddress);
+  int steps = 0;
+  ASSERT_TRUE(renderer->LoadTextures(*ctx, rig->messages, [&] { ++steps; }));
+  ASSERT_EQ(steps, 19);
+  renderer->SetFixedState();
+  renderer->BuildDisplayLists(*ctx);
+}
+
+TFrame RenderTest::Render() {
+  renderer->RenderEvent(*ctx, window->Width(), window->Height());
+  TFrame f{window->Width(), window->Height(), window->ReadBackBuffer()};
+  window->Swap();
+  if (const char* folder = std::getenv("PELICARTO_RENDER_SHOTS")) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(info->test_suite_name()) + "." + info->name() + "-" +
+                             std::to_string(++shots_) + ".ppm";
+    if (FILE* out = std::fopen((std::filesystem::path(folder) / name).c_str(), "wb")) {
+      std::fprintf(out, "P6\n%d %d\n255\n", f.width, f.height);
+      for (int y = f.height - 1; y >= 0; --y)
+        std::fwrite(f.rgb.data() + static_cast<size_t>(y) * f.width * 3, 1, static_cast<size_t>(f.width) * 3, out);
+      std::fclose(out);
+    }
+  }
+  return f;
+}
+
+void RenderTest::MakeFlatWorld(int32_t n, int32_t spacing, std::array<double, 3> colour) {
+  TGround& g = ctx->ground;
+  g.Resize(n, n, spacing);
+  for (TZiemiaPunkt& p : g.pk.Points()) {
+    p = TZiemiaPunkt{};
+    p.norm = {0, 1, 0, 0};
+    p.kr = colour[0];
+    p.kg = colour[1];
+    p.kb = colour[2];
+    p.tex = 0.125;
+  }
+  g.koltla = {0, 0, 0, 1};
+  g.jestkoltla = {0, 0, 0, 1};
+  g.skyBrightness = 1;
+  g.widac = 1;
+  g.showStars = false;
+  g.showClouds = false;
+  ctx->starsVisibility = 0;
+  ctx->mothership = {0, 900, 0};
+  ctx->introActive = false;
+  ctx->menuActive = false;
+  ctx->game.etap = missionFlight;
+  ctx->game.pauza = false;
+  ctx->player.zyje = false;
+  ctx->cameraMode = 2;
+  ctx->renderRequests.SetSkyColour({0, 0, 0, 1});
+  ctx->renderRequests.clearColor = {1, 0, 1, 1};
+}
+
+void RenderTest::SetCamera(std::array<double, 3> eye, std::array<double, 3> target, std::array<double, 3> up) {
+  ctx->game.jestkamera = {eye[0], eye[1], eye[2], target[0], target[1], target[2], up[0], up[1], up[2]};
+}
+
+std::array<double, 3> RenderTest::GridPoint(int32_t i, int32_t j) const {
+  const TGround& g = ctx->ground;
+  return {g.px + static_cast<double>(i) * g.wlk, 0, g.pz + static_cast<double>(j) * g.wlk};
+}
+
+}  // namespace pelicarto::test

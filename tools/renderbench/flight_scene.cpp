@@ -1,0 +1,83 @@
+#include "flight_scene.h"
+
+#include <memory>
+
+#include "game/assets/obj_model.h"
+#include "game/player/geometry.h"
+#include "game/shell/menus.h"
+#include "game/shell/tick.h"
+#include "shared/input/scan_codes.h"
+
+namespace pelicarto::tools {
+
+namespace fs = std::filesystem;
+
+TSceneRig::TSceneRig(fs::path gameFolder)
+    : folder_(std::move(gameFolder)),
+      input_(&keyboard_),
+      config_(fs::temp_directory_path() / "pelicarto-render-scene.config") {
+  keyboard_.SetFocus(true);
+  input_.Initialize();
+  config_.GameController.SetInput(&input_);
+  config_.PrepareControls();
+  config_.SetDefaults();
+  ctx.config = &config_;
+  ctx.input = &input_;
+  ctx.messages = &messages;
+  ctx.CreateTables();
+  env_.gameFolder = folder_;
+  env_.saveGameFile = fs::temp_directory_path() / "pelicarto-render-scene.saves";
+}
+
+bool TSceneRig::LoadModels() {
+  const auto load = [&](int slot, const std::string& file, long double scale, uint8_t texture) {
+    auto model = std::make_shared<TOBJModel>();
+    if (!model->LoadFromFile(folder_ / "Data" / file, scale, messages)) return false;
+    ctx.objects[static_cast<size_t>(slot)].o = std::move(model);
+    ctx.objects[static_cast<size_t>(slot)].tex = texture;
+    return true;
+  };
+  if (!load(objLander, "l3.obj", 5.0L, 3)) return false;
+  ctx.player.elementy.assign(static_cast<size_t>(ctx.objects[objLander].o->GroupCount()), TGraczElement{});
+  for (int k = 0; k < 6; ++k)
+    if (!load(objScenery + k, "sc" + std::to_string(k + 1) + ".obj", 1.0L, 1)) return false;
+  return true;
+}
+
+void TSceneRig::Tick() {
+  keyboard_.ReleaseAllKeys();
+  GameTick(ctx, env_);
+}
+
+void TSceneRig::StartFlight(uint32_t seed, int32_t mission, int32_t gridX, int32_t gridZ, double height,
+                            int32_t ticks) {
+  const size_t parts = ctx.player.elementy.size();
+  ctx.SetStartValues();
+  ctx.introActive = false;
+  if (ctx.player.elementy.size() != parts) ctx.player.elementy.assign(parts, TGraczElement{});
+  ctx.clockSeed = seed;
+  ctx.randomStartMission = mission;
+  MenuStartNewGame(ctx, env_, randomGame);
+  for (int32_t i = 0; i < kSequenceSkipAfter - 1; ++i) Tick();
+  keyboard_.SetKeysDown({DIK_SPACE});
+  GameTick(ctx, env_);
+  keyboard_.ReleaseAllKeys();
+
+  TGround& g = ctx.ground;
+  TPlayer& p = ctx.player;
+  const int32_t x = ((gridX % g.wx) + g.wx) % g.wx, z = ((gridZ % g.wz) + g.wz) % g.wz;
+  p.x = g.px + static_cast<double>(x) * g.wlk;
+  p.z = g.pz + static_cast<double>(z) * g.wlk;
+  p.y = GroundHeightAt(ctx, p.x, p.z, g.pk[x][z].p) + height;
+  p.dx = p.dy = p.dz = 0;
+  p.stoi = false;
+  p.namatce = false;
+  for (int32_t i = 0; i < ticks; ++i) {
+    Tick();
+    // Hovering: the lander keeps its height while the camera settles behind it.
+    p.y = GroundHeightAt(ctx, p.x, p.z, p.y) + height;
+    p.dx = p.dy = p.dz = 0;
+  }
+}
+
+}  // namespace pelicarto::tools

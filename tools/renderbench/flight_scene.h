@@ -1,0 +1,52 @@
+#pragma once
+// A game in a known state for drawing it outside the game's window: a context wired to a
+// configuration with the default settings and a scripted keyboard, the models the terrain pass
+// draws, and a flight over a generated world (the render tests and the render benchmark).
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "game/shell/menus.h"
+#include "game/world/context.h"
+#include "shared/config/config.h"
+#include "shared/input/power_input.h"
+#include "shared/input/scripted_input.h"
+
+namespace pelicarto::tools {
+
+class TSceneRig {
+ public:
+  // `gameFolder` holds Data/ (images and models); the configuration file is never written.
+  explicit TSceneRig(std::filesystem::path gameFolder);
+  TSceneRig(const TSceneRig&) = delete;
+  TSceneRig& operator=(const TSceneRig&) = delete;
+
+  // Loads object 0 (the lander, which sizes the lander's part table) and the six scenery models
+  // (objects 13..18) with their texture slot. False when one cannot be read.
+  bool LoadModels();
+
+  // Starts a random game of `mission` (its difficulty) with the generator seeded by `seed`, runs
+  // the arrival until it may be skipped and skips it, so the flight has begun; then moves the
+  // lander `height` units above the ground at the grid point (gridX, gridZ) and lets `ticks`
+  // flight ticks pass so that the camera has followed it.
+  void StartFlight(uint32_t seed, int32_t mission, int32_t gridX, int32_t gridZ, double height, int32_t ticks);
+
+  // Runs one game tick with no key held.
+  void Tick();
+
+  TConfig& Config() { return config_; }
+  const std::filesystem::path& GameFolder() const { return folder_; }
+
+  TGameContext ctx;
+  TRecordingMessages messages;
+
+ private:
+  std::filesystem::path folder_;
+  TScriptedInput keyboard_;
+  TPowerInput input_;
+  TConfig config_;
+  TShellEnvironment env_;
+};
+
+}  // namespace pelicarto::tools
