@@ -18,6 +18,7 @@
 #include "game/assets/obj_model.h"
 #include "game/assets/tga.h"
 #include "game/shell/messages.h"
+#include "sound/effects.h"
 
 namespace pelicarto::forge {
 namespace {
@@ -590,7 +591,7 @@ TEST(ForgeArt, TwoRunsGiveTheSameBytes) {
     EXPECT_EQ(first, Bytes(b / name)) << name;
     EXPECT_EQ(first, Bytes(kData / name)) << name << " differs from the game folder's";
   }
-  EXPECT_EQ(files, ImageAssets().size() + ModelAssets().size());
+  EXPECT_EQ(files, ImageAssets().size() + ModelAssets().size() + SoundEffectAssets().size());
   std::filesystem::remove_all(base);
 }
 
