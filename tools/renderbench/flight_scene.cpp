@@ -5,6 +5,7 @@
 #include "game/assets/obj_model.h"
 #include "game/player/geometry.h"
 #include "game/shell/menus.h"
+#include "game/shell/object_table.h"
 #include "game/shell/tick.h"
 #include "shared/input/scan_codes.h"
 
@@ -30,18 +31,7 @@ TSceneRig::TSceneRig(fs::path gameFolder)
 }
 
 bool TSceneRig::LoadModels() {
-  const auto load = [&](int slot, const std::string& file, long double scale, uint8_t texture) {
-    auto model = std::make_shared<TOBJModel>();
-    if (!model->LoadFromFile(folder_ / "Data" / file, scale, messages)) return false;
-    ctx.objects[static_cast<size_t>(slot)].o = std::move(model);
-    ctx.objects[static_cast<size_t>(slot)].tex = texture;
-    return true;
-  };
-  if (!load(objLander, "l3.obj", 5.0L, 3)) return false;
-  ctx.player.elementy.assign(static_cast<size_t>(ctx.objects[objLander].o->GroupCount()), TGraczElement{});
-  for (int k = 0; k < 6; ++k)
-    if (!load(objScenery + k, "sc" + std::to_string(k + 1) + ".obj", 1.0L, 1)) return false;
-  return true;
+  return LoadObjectTable(ctx, folder_, messages, {});
 }
 
 void TSceneRig::Tick() {

@@ -22,8 +22,8 @@ class TSceneRig {
   TSceneRig(const TSceneRig&) = delete;
   TSceneRig& operator=(const TSceneRig&) = delete;
 
-  // Loads object 0 (the lander, which sizes the lander's part table) and the six scenery models
-  // (objects 13..18) with their texture slot. False when one cannot be read.
+  // Loads every model of the object table as the loading sequence does (object 0 sizes the
+  // lander's part table). False when one cannot be read.
   bool LoadModels();
 
   // Starts a random game of `mission` (its difficulty) with the generator seeded by `seed`, runs

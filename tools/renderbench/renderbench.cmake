@@ -14,8 +14,9 @@ set_target_properties(pelicarto-renderbench PROPERTIES RUNTIME_OUTPUT_DIRECTORY 
 
 # The benchmark and the render tests draw the game's own images and models.
 function(pelicarto_render_needs_data)
+  get_property(render_tests GLOBAL PROPERTY PELICARTO_RENDER_TEST_PROGRAMS)
   if(TARGET pelicarto_art)
-    foreach(target pelicarto-renderbench test_render)
+    foreach(target pelicarto-renderbench ${render_tests})
       if(TARGET ${target})
         add_dependencies(${target} pelicarto_art)
       endif()

@@ -92,6 +92,14 @@ struct TRenderState {
   std::array<GLuint, 6> sceneryLists{};   // the six scenery models (objects 13..18)
   std::array<GLuint, 4> bushLists{};      // the four bush images
 
+  // Model display lists (BuildModelLists): turret base, the two heads, the two barrels; rocket;
+  // fighter; one list per group of the survivor model (at most 15).
+  std::array<GLuint, 5> turretLists{};
+  GLuint rocketList = 0;
+  GLuint fighterList = 0;
+  std::array<GLuint, 15> bodyPartLists{};
+  int32_t bodyPartCount = 0;
+
   // Radius of each scenery model around its origin (before its scale), for leaving out models
   // outside the view volume.
   std::array<double, 6> sceneryRadius{};

@@ -35,7 +35,7 @@
 #include "game/shell/sdl/main_window.h"
 #include "game/shell/sdl/message_boxes.h"
 #include "game/shell/sdl/mission_clock.h"
-#include "game/shell/sdl/object_table.h"
+#include "game/shell/object_table.h"
 #include "game/world/context.h"
 #include "shared/config/config.h"
 

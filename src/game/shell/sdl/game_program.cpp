@@ -16,7 +16,7 @@
 #include "game/shell/sdl/main_window.h"
 #include "game/shell/sdl/message_boxes.h"
 #include "game/shell/sdl/mission_clock.h"
-#include "game/shell/sdl/object_table.h"
+#include "game/shell/object_table.h"
 #include "game/shell/sound.h"
 #include "game/shell/tick.h"
 #include "game/world/context.h"

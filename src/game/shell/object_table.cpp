@@ -1,4 +1,4 @@
-#include "game/shell/sdl/object_table.h"
+#include "game/shell/object_table.h"
 
 #include <memory>
 #include <string>
