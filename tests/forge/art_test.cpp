@@ -547,7 +547,13 @@ TEST(ForgeArt, StonesAndSceneryHaveTheirSizes) {
   }
   for (int k = 1; k <= 6; ++k) {
     const std::string file = "sc" + std::to_string(k) + ".obj";
-    const TBox b = ModelBox(LoadModel(file, 1));
+    const TOBJModel model = LoadModel(file, 1);
+    // Hundreds of them stand within sight: each stays light enough for a forest of them.
+    size_t triangles = 0;
+    for (const TOBJGroup& g : model.Groups) triangles += g.Faces.size();
+    EXPECT_GE(triangles, 150u) << file << ": too crude to recognise";
+    EXPECT_LE(triangles, 600u) << file;
+    const TBox b = ModelBox(model);
     const double across = std::max(b.Size(0), b.Size(2));
     EXPECT_GT(across, 10.0) << file;
     EXPECT_LT(across, 20.0) << file;
@@ -566,6 +572,28 @@ TEST(ForgeArt, CockpitStaysClearOfTheEye) {
   const TBox b = ModelBox(m);
   EXPECT_LT(b.lo[2], -1.2);  // the panel is ahead (-z) of the eye
   EXPECT_LT(b.lo[1], 3.0);   // and below it
+}
+
+TEST(ForgeArt, CockpitPanelStaysBelowTheGunSight) {
+  // The model is pitched 10° up in flight; the gun sight's cross reaches down to 49.3° below the
+  // eye's level in the model (39.3° below the horizon). Up to 25° either side of straight ahead,
+  // nothing below the eye's level may come higher than 50° below it, so the whole cross shows.
+  // The panel still spans the view's bottom: its top edge lies no lower than 55° (45° in flight,
+  // inside the lower quarter of the picture).
+  const TOBJModel m = LoadModel("kokpit.obj", 1);
+  const double kDegrees = 180 / 3.14159265358979323846;
+  double highestAhead = 90;
+  for (const TVector& v : m.Vertices) {
+    const double ahead = -0.5 - v.z, drop = 3.58 - v.y;
+    if (ahead <= 0 || drop <= 0) continue;
+    if (std::atan2(std::abs(v.x), ahead) * kDegrees > 25) continue;
+    highestAhead = std::min(highestAhead, std::atan2(drop, ahead) * kDegrees);
+  }
+  const TBox panel = GroupBox(m, 0);
+  const double panelTop = std::atan2(3.58 - panel.hi[1], -0.5 - panel.lo[2]) * kDegrees;
+  EXPECT_GT(highestAhead, 50.0);
+  EXPECT_LT(panelTop, 55.0);
+  EXPECT_GT(panel.Size(0), 2.4);  // across the whole view ahead
 }
 
 std::vector<char> Bytes(const std::filesystem::path& file) {

@@ -4,13 +4,20 @@
 // settings), and draws that frame again and again for a number of seconds, each frame with its
 // buffer swap. It prints the median and mean frame rate and the processor time of a frame.
 //
-//   pelicarto-renderbench [--seconds N] [--size WxH] [--grass on|off|both] [--game DIR]
+//   pelicarto-renderbench [--seconds N | --frames N] [--size WxH] [--grass on|off|both] [--game DIR]
 //                         [--seed N] [--mission N] [--shot FILE] [--no-cull] [--visibility N]
+//                         [--camera behind|above|orbit] [--scenery-range N]
 //
 // The world is generated for each grass setting (bushes are planted only when ShowGrass is on),
 // from the same seed. --visibility sets the configuration's VisibilityRange (default 90).
-// --no-cull sends every piece of geometry to GL, also what cannot change a pixel (the frame before
-// that optimisation); --shot writes the frame as FILE.ppm / FILE-grass.ppm.
+// --no-cull draws the terrain the straightforward way (every row one quad strip, vertex by vertex)
+// and sends every piece of geometry to GL, also what cannot change a pixel; --shot writes the
+// frame as FILE.ppm / FILE-grass.ppm. --frames draws a fixed number of frames instead of running
+// for a time. --camera: behind the lander (the game's camera mode 2, the default), above (looking
+// down at the lander from 400 units up and 300 to the side) or orbit (the paused game's camera
+// circling the lander: every frame advances the tick counter, so the camera moves and the
+// terrain's window follows it). --scenery-range N draws the scenery models only within N cells
+// (a different picture: for finding where the time goes).
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +43,9 @@ using pelicarto::tools::TSceneRig;
 
 struct TOptions {
   double seconds = 10;
+  int frames = 0;  // > 0: this many frames instead of `seconds`
+  std::string camera = "behind";
+  int sceneryRange = -1;
   int width = 1280, height = 720;
   std::string grass = "both";
   std::filesystem::path game = PELICARTO_GAME_FOLDER;
@@ -52,6 +62,12 @@ bool ParseOptions(int argc, char** argv, TOptions& o) {
     const auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
     if (a == "--seconds") {
       o.seconds = std::atof(value().c_str());
+    } else if (a == "--frames") {
+      o.frames = std::atoi(value().c_str());
+    } else if (a == "--camera") {
+      o.camera = value();
+    } else if (a == "--scenery-range") {
+      o.sceneryRange = std::atoi(value().c_str());
     } else if (a == "--size") {
       const std::string v = value();
       if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2) return false;
@@ -73,7 +89,9 @@ bool ParseOptions(int argc, char** argv, TOptions& o) {
       return false;
     }
   }
-  return o.seconds > 0 && o.width > 0 && o.height > 0 && (o.grass == "on" || o.grass == "off" || o.grass == "both");
+  return o.seconds > 0 && o.frames >= 0 && o.width > 0 && o.height > 0 &&
+         (o.grass == "on" || o.grass == "off" || o.grass == "both") &&
+         (o.camera == "behind" || o.camera == "above" || o.camera == "orbit");
 }
 
 void WritePpm(const std::string& file, int w, int h, const std::vector<uint8_t>& rgb) {
@@ -121,11 +139,22 @@ double CpuSeconds(clockid_t clock) {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// Draws the frame for `seconds` and returns the frame times in seconds; `cpu` receives the
+// Puts the camera where --camera asks (the flight has settled behind the lander).
+void PlaceCamera(TSceneRig& rig, const std::string& camera) {
+  pelicarto::TGameContext& ctx = rig.ctx;
+  const pelicarto::TPlayer& p = ctx.player;
+  if (camera == "above") {
+    ctx.game.jestkamera = {p.x + 300, p.y + 400, p.z + 300, p.x, p.y, p.z, 0, 1, 0};
+  } else if (camera == "orbit") {
+    ctx.game.pauza = true;
+  }
+}
+
+// Draws the frame for `seconds` (or `frames` frames) and returns the frame times in seconds; `cpu` receives the
 // processor time of this process (every thread of the driver included) per frame, `mainCpu` that
 // of the thread that draws (the driver's vertex work and the game's own calls).
-std::vector<double> Run(TRenderer& renderer, TSceneRig& rig, TGlWindow& window, double seconds, double& cpu,
-                        double& mainCpu) {
+std::vector<double> Run(TRenderer& renderer, TSceneRig& rig, TGlWindow& window, double seconds, int frames,
+                        bool moving, double& cpu, double& mainCpu) {
   using clock = std::chrono::steady_clock;
   std::vector<double> times;
   // A few frames first, so that caches and the driver's compiled shaders are warm.
@@ -137,16 +166,18 @@ std::vector<double> Run(TRenderer& renderer, TSceneRig& rig, TGlWindow& window, 
   const double mainStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
   const auto start = clock::now();
   auto last = start;
-  while (std::chrono::duration<double>(last - start).count() < seconds) {
+  while (frames > 0 ? static_cast<int>(times.size()) < frames
+                    : std::chrono::duration<double>(last - start).count() < seconds) {
+    if (moving) rig.ctx.tickCount += 3;
     renderer.RenderEvent(rig.ctx, window.Width(), window.Height());
     window.Swap();
     const auto now = clock::now();
     times.push_back(std::chrono::duration<double>(now - last).count());
     last = now;
   }
-  const double frames = std::max<double>(1, static_cast<double>(times.size()));
-  cpu = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / frames;
-  mainCpu = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / frames;
+  const double drawn = std::max<double>(1, static_cast<double>(times.size()));
+  cpu = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / drawn;
+  mainCpu = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / drawn;
   return times;
 }
 
@@ -156,8 +187,9 @@ int main(int argc, char** argv) {
   TOptions o;
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,
-                 "usage: pelicarto-renderbench [--seconds N] [--size WxH] [--grass on|off|both] [--game DIR]\n"
-                 "                             [--seed N] [--mission N] [--shot FILE] [--no-cull] [--visibility N]\n");
+                 "usage: pelicarto-renderbench [--seconds N | --frames N] [--size WxH] [--grass on|off|both]\n"
+                 "                             [--game DIR] [--seed N] [--mission N] [--shot FILE] [--no-cull]\n"
+                 "                             [--visibility N] [--camera behind|above|orbit] [--scenery-range N]\n");
     return 2;
   }
   TPrivateXServer x(o.width, o.height);
@@ -190,8 +222,9 @@ int main(int argc, char** argv) {
   renderer.BuildDisplayLists(rig.ctx);
   rig.ctx.renderRequests.clearColor = {0, 0, 0, 0};
   renderer.State().cullHidden = o.cull;
-  std::printf("renderer: %s, %dx%d, VisibilityRange %d%s\n", window.Renderer().c_str(), o.width, o.height,
-              rig.Config().Display.VisibilityRange, o.cull ? "" : ", no culling");
+  if (o.sceneryRange >= 0) renderer.State().ranges.terrainDetailRange = o.sceneryRange;
+  std::printf("renderer: %s, %dx%d, VisibilityRange %d%s, camera %s\n", window.Renderer().c_str(), o.width,
+              o.height, rig.Config().Display.VisibilityRange, o.cull ? "" : ", no culling", o.camera.c_str());
 
   for (const bool grass : {false, true}) {
     if ((grass && o.grass == "off") || (!grass && o.grass == "on")) continue;
@@ -199,7 +232,8 @@ int main(int argc, char** argv) {
     rig.StartFlight(o.seed, o.mission, 40, 40, 30, 240);
     PrintScene(rig, renderer);
     double cpu = 0, mainCpu = 0;
-    std::vector<double> times = Run(renderer, rig, window, o.seconds, cpu, mainCpu);
+    PlaceCamera(rig, o.camera);
+    std::vector<double> times = Run(renderer, rig, window, o.seconds, o.frames, o.camera == "orbit", cpu, mainCpu);
     if (times.empty()) continue;
     double total = 0;
     for (double t : times) total += t;

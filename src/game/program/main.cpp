@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "game/render/game_passes.h"
 #include "game/render/renderer.h"
 #include "game/shell/messages.h"
 #include "game/shell/sdl/frame_renderer.h"
@@ -20,6 +21,7 @@ namespace {
 // The window's frame and loading steps, drawn by the OpenGL renderer.
 class TGameRenderer final : public pelicarto::TFrameRenderer {
  public:
+  TGameRenderer() { renderer_.SetPasses(&passes_); }
   void ConfigLoaded(const pelicarto::TConfig& config) override {
     renderer_.ConfigLoaded(config.Display.VisibilityRange);
   }
@@ -39,6 +41,7 @@ class TGameRenderer final : public pelicarto::TFrameRenderer {
   void CreateFont(pelicarto::TGameContext& ctx) override { renderer_.CreateFont(ctx); }
 
  private:
+  pelicarto::TGamePasses passes_;
   pelicarto::TRenderer renderer_;
 };
 

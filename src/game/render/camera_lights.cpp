@@ -5,6 +5,7 @@
 
 #include "game/player/geometry.h"
 #include "game/render/renderer.h"
+#include "game/render/screen_space.h"
 #include "game/world/context.h"
 
 namespace pelicarto {
@@ -95,10 +96,7 @@ void TRenderer::SetupCamera(const TGameContext& ctx) {
     }
   }
 
-  GLfloat mv[16];
-  glGetFloatv(GL_MODELVIEW_MATRIX, mv);
-  state_.cameraRight = {mv[0], mv[4], mv[8]};
-  state_.cameraUp = {mv[1], mv[5], mv[9]};
+  StoreBillboardBasis(state_);
 }
 
 void TRenderer::SetupLights(const TGameContext& ctx) {

@@ -1,8 +1,8 @@
 #pragma once
 // What every drawing pass shares during a frame: the 2D overlay metrics, the visibility ranges,
-// the billboard basis, the light parameter arrays, the texture slots, the display lists of the
-// terrain pass, the quadric and the OpenGL 1.2 entry points. One TRenderState belongs to the
-// renderer (TRenderer); the passes receive it by reference.
+// the billboard basis, the light parameter arrays, the texture slots, the display lists and kept
+// vertex arrays of the terrain pass, the quadric and the OpenGL 1.2 entry points. One
+// TRenderState belongs to the renderer (TRenderer); the passes receive it by reference.
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -10,8 +10,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace pelicarto {
+
+class TTerrainMesh;
 
 // The 2D overlay space: a virtual 640 x 480 screen widened to the window's aspect ratio.
 struct TOverlaySpace {
@@ -107,6 +110,9 @@ struct TRenderState {
   // volume, and a star sphere blended in with no opacity. The picture is the same; tests switch
   // this off to compare.
   bool cullHidden = true;
+  // The terrain surface's vertex arrays kept between frames (made by the first frame that draws
+  // the terrain; they hold no GL object). One per renderer.
+  std::shared_ptr<TTerrainMesh> terrainMesh;
 
   // The one quadric for spheres (owned by whoever created it; see TRenderer::Initialize).
   GLUquadric* quadric = nullptr;

@@ -57,4 +57,28 @@ void DrawLetterbox(const TOverlaySpace& metrics, int32_t width, int32_t height) 
   glEnd();
 }
 
+void StoreBillboardBasis(TRenderState& state) {
+  GLfloat mv[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+  state.cameraRight = {mv[0], mv[4], mv[8]};
+  state.cameraUp = {mv[1], mv[5], mv[9]};
+}
+
+void BeginTextOverlay(TRenderState& state, int32_t& width, int32_t& height) {
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  Begin2D(state.metrics, width, height);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  StoreBillboardBasis(state);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_COLOR_MATERIAL);
+  glPolygonMode(GL_FRONT, GL_FILL);
+  glDisable(GL_CULL_FACE);
+}
+
 }  // namespace pelicarto

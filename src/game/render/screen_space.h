@@ -11,6 +11,14 @@ namespace pelicarto {
 // GL_MODELVIEW afterwards. Gives the nominal size, 640 x 480.
 void Begin2D(const TOverlaySpace& metrics, int32_t& width, int32_t& height);
 
+// The billboard basis of the camera in force: right and up read back from the modelview matrix.
+void StoreBillboardBasis(TRenderState& state);
+
+// The overlay of the title sequence and the menu: texture matrix and projection reset, the overlay
+// projection of Begin2D (its nominal size in width x height), modelview identity with its basis
+// stored, then unlit, unculled, filled, blended text without depth writes.
+void BeginTextOverlay(TRenderState& state, int32_t& width, int32_t& height);
+
 // Two black bars, 90 overlay units high, across the whole width at the bottom and the top of a
 // W x H overlay (the callers pass 640 x 480).
 void DrawLetterbox(const TOverlaySpace& metrics, int32_t width, int32_t height);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "game/assets/obj_model.h"
 #include "game/player/geometry.h"
 #include "game/render/frustum.h"
 #include "game/render/render_passes.h"
+#include "game/render/terrain_mesh.h"
 #include "game/render/textures.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
@@ -74,90 +76,69 @@ void CompileSceneryModel(const TRenderState& state, const Tobiekt& object) {
   glPopMatrix();
 }
 
-// Normal, texture coordinates and colour of the terrain vertex at window position (x, z), grid
-// point (u, g); landing-field edges are white.
-void SetVertexAttributes(const TGround& ground, int32_t x, int32_t z, int32_t u, int32_t g, double alpha) {
-  const TZiemiaPunkt& p = ground.pk[u][g];
-  const GLfloat normal[3] = {p.norm.x, p.norm.y, p.norm.z};
-  glNormal3fv(normal);
-  glTexCoord3d(x / ground.TexDiv, z / ground.TexDiv, p.tex);
-  if (IsLandfieldEdge(ground, u, g))
-    glColor4d(1, 1, 1, alpha);
-  else
-    glColor4d(p.kr, p.kg, p.kb, alpha);
-}
-
-void TerrainVertex(const TGround& ground, int32_t x, int32_t z, int32_t u, int32_t g, double alpha) {
-  SetVertexAttributes(ground, x, z, u, g, alpha);
-  glVertex3d(static_cast<double>(x) * ground.wlk + ground.px, ground.pk[u][g].p,
-             static_cast<double>(z) * ground.wlk + ground.pz);
-}
-
 // Cells per strip segment: each row of the window is sent as strips of at most this many cells,
 // so that the segments outside the view volume can be left out.
 constexpr int32_t kSegmentCells = 16;
 
-void DrawSurface(const TGround& ground, const TRenderState& state, int32_t cx, int32_t cz) {
-  const int32_t range = state.ranges.viewRange;
-  const int32_t xc = cx, zc = cz;  // the midpoints of the window's ranges
+void SendVertex(const TTerrainVertex& v) {
+  glNormal3fv(v.normal);
+  glTexCoord3fv(v.texCoord);
+  glColor4fv(v.colour);
+  glVertex3fv(v.position);
+}
+
+// Every row of the window as one quad strip, vertex by vertex.
+void DrawSurfaceStraight(const TGround& ground, const TTerrainWindow& w) {
+  for (int32_t z = w.cz - w.range; z <= w.cz + w.range; ++z) {
+    if (std::abs(z - w.cz) >= w.outer) continue;
+    const int32_t g = Wrap(z, ground.wz), g1 = Wrap(z + 1, ground.wz);
+    glBegin(GL_QUAD_STRIP);
+    for (int32_t x = w.cx - w.range; x <= w.cx + w.range; ++x) {
+      const double dx = x - w.cx, dz = z - w.cz;
+      if (SafeSqrt(dx * dx + dz * dz) >= w.outer) continue;
+      const double alpha = TerrainFade(w, x, z);
+      const int32_t u = Wrap(x, ground.wx);
+      SendVertex(TerrainVertexAt(ground, x, z, u, g, alpha));
+      SendVertex(TerrainVertexAt(ground, x, z + 1, u, g1, alpha));
+    }
+    glEnd();
+  }
+}
+
+void DrawSurface(const TGround& ground, TRenderState& state, int32_t cx, int32_t cz) {
+  TTerrainWindow w;
+  w.cx = cx;  // the midpoints of the window's ranges
+  w.cz = cz;
+  w.range = state.ranges.viewRange;
   const int32_t d = state.ranges.farPlane / ground.wlk;
-  const int32_t outer = d + 2;     // R: nothing at or beyond this many cells
-  const int32_t fadeStart = d - 8; // S: the fade to transparent runs over the last 10 cells
-  const double wlk = ground.wlk;
-  const auto alphaAt = [&](int32_t x, int32_t z) {
-    const double dx = x - xc, dz = z - zc;
-    return ClampValue(1 - (SafeSqrt(dx * dx + dz * dz) - fadeStart) / 10, 0.0, 1.0);
-  };
-  const TFrustum frustum = TFrustum::Current();
+  w.outer = d + 2;      // R: nothing at or beyond this many cells
+  w.fadeStart = d - 8;  // S: the fade to transparent runs over the last 10 cells
 
   glEnable(GL_BLEND);
   BindTexture3D(state, texTerrain3D);
-  bool any = false;
-  int32_t lastX = 0, lastZ = 0;
-  for (int32_t z = cz - range; z <= cz + range; ++z) {
-    if (std::abs(z - zc) >= outer) continue;
-    const int32_t g = Wrap(z, ground.wz), g1 = Wrap(z + 1, ground.wz);
-    // The columns of this row inside the circle: one run around the centre.
-    int32_t first = cx + range + 1, last = cx - range - 1;
-    for (int32_t x = cx - range; x <= cx + range; ++x) {
-      const double dx = x - xc, dz = z - zc;
-      if (SafeSqrt(dx * dx + dz * dz) >= outer) continue;
-      first = std::min(first, x);
-      last = std::max(last, x);
+  // The kept vertex arrays are the renderer's own (they hold no GL object, so they outlive any
+  // context); made at the first frame that uses them.
+  if (state.cullHidden && state.terrainMesh == nullptr) state.terrainMesh = std::make_shared<TTerrainMesh>();
+  if (!state.cullHidden || !state.terrainMesh->Draw(ground, w, TFrustum::Current(), kSegmentCells)) {
+    DrawSurfaceStraight(ground, w);
+  } else {
+    // The current normal, texture coordinates and colour are left as the last vertex of the
+    // window set them, whether or not its strip was sent.
+    int32_t lastZ = w.cz + w.range;
+    while (lastZ >= w.cz - w.range && std::abs(lastZ - w.cz) >= w.outer) --lastZ;
+    int32_t lastX = w.cx + w.range;
+    const auto outside = [&](int32_t x, int32_t z) {
+      const double dx = x - w.cx, dz = z - w.cz;
+      return SafeSqrt(dx * dx + dz * dz) >= w.outer;
+    };
+    while (lastX >= w.cx - w.range && outside(lastX, lastZ)) --lastX;
+    if (lastZ >= w.cz - w.range && lastX >= w.cx - w.range) {
+      const TTerrainVertex v = TerrainVertexAt(ground, lastX, lastZ + 1, Wrap(lastX, ground.wx),
+                                               Wrap(lastZ + 1, ground.wz), TerrainFade(w, lastX, lastZ));
+      glNormal3fv(v.normal);
+      glTexCoord3fv(v.texCoord);
+      glColor4fv(v.colour);
     }
-    if (first > last) continue;
-    any = true;
-    lastX = last;
-    lastZ = z;
-    // Segments [s, e] share their boundary columns, so together they make the same quads.
-    for (int32_t s = first; s == first || s < last; s += kSegmentCells) {
-      const int32_t e = std::min(s + kSegmentCells, last);
-      if (state.cullHidden) {
-        double low = 1e300, high = -1e300;
-        for (int32_t x = s; x <= e; ++x) {
-          const int32_t u = Wrap(x, ground.wx);
-          low = std::min({low, ground.pk[u][g].p, ground.pk[u][g1].p});
-          high = std::max({high, ground.pk[u][g].p, ground.pk[u][g1].p});
-        }
-        if (frustum.BoxOutside(s * wlk + ground.px, low, z * wlk + ground.pz, e * wlk + ground.px, high,
-                               (z + 1) * wlk + ground.pz))
-          continue;
-      }
-      glBegin(GL_QUAD_STRIP);
-      for (int32_t x = s; x <= e; ++x) {
-        const double alpha = alphaAt(x, z);
-        const int32_t u = Wrap(x, ground.wx);
-        TerrainVertex(ground, x, z, u, g, alpha);
-        TerrainVertex(ground, x, z + 1, u, g1, alpha);
-      }
-      glEnd();
-    }
-  }
-  if (any && state.cullHidden) {
-    // The current normal, texture coordinates and colour are those of the last vertex of the
-    // window, whether or not its segment was sent.
-    const int32_t u = Wrap(lastX, ground.wx), g1 = Wrap(lastZ + 1, ground.wz);
-    SetVertexAttributes(ground, lastX, lastZ + 1, u, g1, alphaAt(lastX, lastZ));
   }
   glDisable(GL_BLEND);
   DisableTexturing();
@@ -241,6 +222,32 @@ void DrawSceneryModels(const TGround& ground, const TRenderState& state, int32_t
       glPopMatrix();
     }
   }
+}
+
+// How the bushes of one frame are drawn.
+struct TBushDrawing {
+  int32_t ticks = 0;
+  bool cull = false;              // leave out bushes outside `frustum`
+  TFrustum frustum;
+  bool colourIsMaterial = false;  // the colour material tracks ambient and diffuse on both faces
+};
+
+// One bush with opacity `alpha` in wrapped column u: colour, matrix, material and its image.
+void DrawBush(const TRenderState& state, const TBushDrawing& drawing, const TKrzak& bush, int32_t u, double alpha) {
+  glColor4d(bush.kr, bush.kg, bush.kb, alpha);
+  glPushMatrix();
+  glTranslated(bush.x, bush.y, bush.z);
+  const GLfloat colour[4] = {bush.kr, bush.kg, bush.kb, 1};
+  if (!drawing.colourIsMaterial) {
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, colour);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, colour);
+  }
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, colour);
+  glScalef(bush.rozm, bush.rozm, bush.rozm);
+  glRotated(bush.obry, 0, 1, 0);
+  glRotated(-15 * std::cos(drawing.ticks / (bush.rozm * 3.0) + u), 1, 0, 0);
+  if (bush.rodzaj < state.bushLists.size()) glCallList(state.bushLists[bush.rodzaj]);
+  glPopMatrix();
 }
 
 }  // namespace
@@ -343,11 +350,30 @@ void DrawBushes(const TGameContext& ctx, TRenderState& state, bool showGrass) {
   glDisable(GL_CULL_FACE);
   BindTexture2D(state, texBushes);
 
+  // Thousands of bushes stand around the lander, each one its own small draw. Those entirely
+  // outside the view volume are left out, and the ambient and diffuse material is not set when the
+  // colour material already makes both the bush's colour (it tracks them on both faces): the
+  // same pixels with far fewer state changes. The last bush in the window is always drawn, so the
+  // state left for the passes after this one (colour, material, texture coordinates) is the same.
+  TBushDrawing drawing;
+  drawing.ticks = ctx.tickCount;
+  if (state.cullHidden) {
+    drawing.frustum = TFrustum::Current();
+    drawing.cull = true;
+    GLint face = 0, tracked = 0;
+    glGetIntegerv(GL_COLOR_MATERIAL_FACE, &face);
+    glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &tracked);
+    drawing.colourIsMaterial = face == GL_FRONT_AND_BACK && tracked == GL_AMBIENT_AND_DIFFUSE;
+  }
+
   const TPlayer& lander = ctx.player;
   const int32_t lx = CellIndex(lander.x, ground.px, ground.wlk);
   const int32_t lz = CellIndex(lander.z, ground.pz, ground.wlk);
   const double px = ground.px, pz = ground.pz;
   const double wlk = ground.wlk;
+  const TKrzak* held = nullptr;  // the last bush seen, when it was left out
+  int32_t heldU = 0;
+  double heldAlpha = 0;
   for (int32_t z = lz - 13; z <= lz + 13; ++z) {
     const int32_t g = Wrap(z, ground.wz);
     for (int32_t x = lx - 13; x <= lx + 13; ++x) {
@@ -370,21 +396,19 @@ void DrawBushes(const TGameContext& ctx, TRenderState& state, bool showGrass) {
         double a = (13 * wlk - dist) / (5 * wlk);
         if (a > 1) a = 1;
         if (a <= 0) continue;
-        glColor4d(bush.kr, bush.kg, bush.kb, a);
-        glPushMatrix();
-        glTranslated(bush.x, bush.y, bush.z);
-        const GLfloat colour[4] = {bush.kr, bush.kg, bush.kb, 1};
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, colour);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, colour);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, colour);
-        glScalef(bush.rozm, bush.rozm, bush.rozm);
-        glRotated(bush.obry, 0, 1, 0);
-        glRotated(-15 * std::cos(ctx.tickCount / (bush.rozm * 3.0) + u), 1, 0, 0);
-        if (bush.rodzaj < state.bushLists.size()) glCallList(state.bushLists[bush.rodzaj]);
-        glPopMatrix();
+        // The quad reaches at most sqrt(2) of its size from its foot, however it is turned.
+        if (drawing.cull && drawing.frustum.SphereOutside(bush.x, bush.y, bush.z, 1.415 * std::abs(bush.rozm))) {
+          held = &bush;
+          heldU = u;
+          heldAlpha = a;
+          continue;
+        }
+        held = nullptr;
+        DrawBush(state, drawing, bush, u, a);
       }
     }
   }
+  if (held != nullptr) DrawBush(state, drawing, *held, heldU, heldAlpha);
 
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);

@@ -97,40 +97,38 @@ void DrawTextShadowed(const TRenderState& state, std::string_view utf8, uint8_t 
   DrawText(state, std::u16string_view(text), align, x, y, size);
 }
 
+TUtf8Character Utf8CharacterAt(std::string_view s, size_t i) {
+  constexpr TUtf8Character kInvalid{1, 0xFFFD};
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) return {1, b};
+  size_t length = 0;
+  char32_t cp = 0;
+  if ((b & 0xE0) == 0xC0) {
+    length = 2, cp = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    length = 3, cp = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    length = 4, cp = b & 0x07;
+  } else {
+    return kInvalid;
+  }
+  if (i + length > s.size()) return kInvalid;
+  for (size_t k = 1; k < length; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) return kInvalid;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kInvalid;
+  return {length, cp};
+}
+
 std::u16string Utf16Of(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t cp = 0xFFFD;
-    size_t length = 1;
-    if (b < 0x80) {
-      cp = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      length = 2, cp = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      length = 3, cp = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      length = 4, cp = b & 0x07;
-    } else {
-      length = 0;  // a stray continuation or an invalid lead byte
-    }
-    bool valid = length > 0 && i + length <= utf8.size();
-    for (size_t k = 1; valid && k < length; ++k) {
-      const auto c = static_cast<unsigned char>(utf8[i + k]);
-      if ((c & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (valid && length > 1) {
-      static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-      if (cp < kMin[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) valid = false;
-    }
-    if (!valid) {
-      out.push_back(u'\uFFFD');
-      ++i;
-      continue;
-    }
+  for (size_t i = 0; i < utf8.size();) {
+    const TUtf8Character c = Utf8CharacterAt(utf8, i);
+    char32_t cp = c.codePoint;
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -138,7 +136,7 @@ std::u16string Utf16Of(std::string_view utf8) {
     } else {
       out.push_back(static_cast<char16_t>(cp));
     }
-    i += length;
+    i += c.bytes;
   }
   return out;
 }

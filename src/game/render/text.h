@@ -41,6 +41,17 @@ void DrawTextShadowed(const TRenderState& state, std::string_view utf8, uint8_t 
 // UTF-8 to UTF-16 code units (invalid bytes become U+FFFD).
 std::u16string Utf16Of(std::string_view utf8);
 
+// One character of a UTF-8 text from byte i (< size): the bytes it takes and its code point. A byte
+// that starts no well-formed sequence (a stray continuation byte, a cut-off, overlong or surrogate
+// sequence) is one character of its own, U+FFFD.
+struct TUtf8Character {
+  size_t bytes;
+  char32_t codePoint;
+  // UTF-16 code units it becomes.
+  int32_t Units() const { return codePoint >= 0x10000 ? 2 : 1; }
+};
+TUtf8Character Utf8CharacterAt(std::string_view utf8, size_t i);
+
 // The vector letters of the cockpit compass: 26 slots "A".."Z", only E, N, S and W drawn.
 class TSimpleLetters {
  public:

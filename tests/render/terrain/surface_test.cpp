@@ -1,0 +1,212 @@
+// The terrain surface drawn from the vertex arrays kept between frames shows exactly what the
+// straightforward drawing (every row a quad strip, vertex by vertex) shows: the same pixels and
+// the same state left for the passes after it, from many views, across the seams of the world,
+// through the fade before the far plane, and after the game has changed the ground.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/render/frustum.h"
+#include "game/render/terrain_mesh.h"
+#include "render/render_fixture.h"
+
+namespace pelicarto::test {
+namespace {
+
+// The state a frame leaves behind it (current vertex attributes, front material, bound texture).
+std::vector<float> LeftOverState() {
+  std::vector<float> values;
+  const auto read = [&](GLenum what, int n) {
+    GLfloat v[4] = {};
+    glGetFloatv(what, v);
+    values.insert(values.end(), v, v + n);
+  };
+  read(GL_CURRENT_NORMAL, 3);
+  read(GL_CURRENT_COLOR, 4);
+  read(GL_CURRENT_TEXTURE_COORDS, 4);
+  for (GLenum m : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_SHININESS}) {
+    GLfloat v[4] = {};
+    glGetMaterialfv(GL_FRONT, m, v);
+    values.insert(values.end(), v, v + (m == GL_SHININESS ? 1 : 4));
+  }
+  GLint texture = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+  values.push_back(static_cast<float>(texture));
+  return values;
+}
+
+size_t DifferingPixels(const TFrame& a, const TFrame& b) {
+  size_t n = 0;
+  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
+    n += (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ? 1 : 0;
+  return n;
+}
+
+class TerrainSurfaceTest : public RenderTest {
+ protected:
+  void StartGeneratedFlight() {
+    ASSERT_TRUE(rig->LoadModels());
+    PrepareRenderer(rig->Config().Display.VisibilityRange);
+    rig->StartFlight(20261215u, 5, 40, 40, 30, 240);
+    ASSERT_EQ(ctx->game.etap, missionFlight);
+  }
+
+  // Draws the frame both ways and expects the same pixels and the same left-over state; returns
+  // the frame drawn from the kept arrays.
+  TFrame ExpectSameAsStraightforward(const std::string& what) {
+    renderer->State().cullHidden = true;
+    const TFrame kept = Render();
+    const std::vector<float> keptState = LeftOverState();
+    renderer->State().cullHidden = false;
+    const TFrame straight = Render();
+    const std::vector<float> straightState = LeftOverState();
+    renderer->State().cullHidden = true;
+    EXPECT_EQ(DifferingPixels(kept, straight), 0u) << what;
+    EXPECT_EQ(keptState, straightState) << what;
+    return kept;
+  }
+
+  // A world position `height` above the ground at grid point (i, j).
+  std::array<double, 3> Above(int32_t i, int32_t j, double height) const {
+    const TGround& g = ctx->ground;
+    return {g.px + static_cast<double>(i) * g.wlk, g.pk[i][j].p + height, g.pz + static_cast<double>(j) * g.wlk};
+  }
+};
+
+TEST_F(TerrainSurfaceTest, KeptArraysDrawTheSamePixelsFromEveryView) {
+  StartGeneratedFlight();
+  const TGround& g = ctx->ground;
+  struct TView {
+    const char* what;
+    int32_t i, j;       // the grid point under the eye
+    double height;      // above the ground there
+    double dx, dy, dz;  // direction of view
+  };
+  const int32_t n = g.wx;
+  const TView views[] = {
+      {"low, along -z", 40, 40, 40, 0, -0.2, -1},
+      {"low, along +x", 40, 40, 40, 1, -0.15, 0},
+      {"on the seam of the world, along the diagonal", 0, 0, 60, -1, -0.3, -1},
+      {"on the far seam, along +z", n - 1, n - 1, 60, 0.2, -0.25, 1},
+      {"level and high: the fade before the far plane in view", 70, 20, 900, 0.3, -0.22, -1},
+      {"straight down", 90, 100, 500, 0.01, -1, 0.02},
+      {"up at the sky, the ground at the edge of the view", 10, 60, 20, -1, 0.5, 0.3},
+  };
+  for (const TView& v : views) {
+    const auto eye = Above(v.i, v.j, v.height);
+    SetCamera(eye, {eye[0] + 100 * v.dx, eye[1] + 100 * v.dy, eye[2] + 100 * v.dz});
+    const TFrame f = ExpectSameAsStraightforward(v.what);
+    // The comparison sees the ground: the lower third is not one colour.
+    size_t unlike = 0;
+    for (int x = 0; x < kShotWidth; x += 7) unlike += f.At(x, kShotHeight / 6) != f.At(0, kShotHeight / 6) ? 1 : 0;
+    if (v.dy < 0) {
+      EXPECT_GT(unlike, 5u) << v.what << ": no ground in view";
+    }
+  }
+}
+
+TEST_F(TerrainSurfaceTest, KeptArraysFollowEveryChangeOfTheGround) {
+  StartGeneratedFlight();
+  TGround& g = ctx->ground;
+  const int32_t ci = 60, cj = 60;
+  const auto eye = Above(ci, cj + 8, 120);
+  const auto at = Above(ci, cj, 0);
+  SetCamera(eye, at);
+  const TFrame before = ExpectSameAsStraightforward("before any change");
+
+  // What the game does to the ground, each seen from the same place with the arrays kept.
+  struct TChange {
+    const char* what;
+    void (*apply)(TGround&, int32_t, int32_t);
+  };
+  const TChange changes[] = {
+      {"a crater: points lowered and darkened",
+       [](TGround& gr, int32_t i, int32_t j) {
+         for (int32_t x = i - 1; x <= i + 1; ++x)
+           for (int32_t z = j - 1; z <= j + 1; ++z) {
+             TZiemiaPunkt& p = gr.pk[x][z];
+             p.p -= 6;
+             p.kr *= 0.3;
+             p.kg *= 0.3;
+             p.kb *= 0.3;
+           }
+       }},
+      {"a new landing field shows its outline",
+       [](TGround& gr, int32_t i, int32_t j) {
+         for (int32_t x = i + 2; x <= i + 5; ++x)
+           for (int32_t z = j - 2; z <= j + 1; ++z) gr.pk[x][z].rodzaj = 1;
+       }},
+      {"the field's middle is opened: its neighbours become edges",
+       [](TGround& gr, int32_t i, int32_t j) { gr.pk[i + 3][j].rodzaj = 0; }},
+      {"normals and texture layers change",
+       [](TGround& gr, int32_t i, int32_t j) {
+         for (int32_t x = i - 4; x <= i - 2; ++x) {
+           gr.pk[x][j].norm = {0.6f, 0.8f, 0, 0};
+           gr.pk[x][j].tex = 0.875;
+         }
+       }},
+      {"a change at the seam, seen through the wrapped copies",
+       [](TGround& gr, int32_t, int32_t) {
+         for (int32_t z = 0; z < gr.wz; ++z) {
+           gr.pk[0][z].p += 40;
+           gr.pk[0][z].kg = 1;
+         }
+       }},
+  };
+  TFrame last = before;
+  for (const TChange& c : changes) {
+    c.apply(g, ci, cj);
+    const TFrame after = ExpectSameAsStraightforward(c.what);
+    EXPECT_GT(DifferingPixels(after, last), 20u) << c.what << ": the change is not in view";
+    last = after;
+  }
+
+  // Another world in the same grid (as when the next mission is generated).
+  rig->StartFlight(7u, 3, 20, 90, 40, 60);
+  ExpectSameAsStraightforward("the next world");
+  // And a camera far outside any copy kept: drawn the straightforward way.
+  SetCamera({g.px - 40 * g.Width(), 300, 0}, {g.px - 40 * g.Width() - 100, 250, -50});
+  ExpectSameAsStraightforward("far off the world");
+}
+
+TEST_F(TerrainSurfaceTest, AChangedPointRebuildsOnlyTheRowsThatUseIt) {
+  PrepareRenderer(10);  // view range 50, far plane 1200
+  MakeFlatWorld(40, 40, {0.2, 0.6, 0.2});  // smaller than the window: it wraps more than once
+  TGround& g = ctx->ground;
+  const auto e = GridPoint(20, 20);
+  SetCamera({e[0], 200, e[2]}, {e[0], 100, e[2] - 300});
+  Render();  // sets the flight projection and camera
+  glMatrixMode(GL_MODELVIEW);
+  const TFrustum frustum = TFrustum::Current();
+
+  TTerrainMesh mesh;
+  TTerrainWindow w;
+  w.cx = 20;
+  w.cz = 20;
+  w.range = 50;
+  w.outer = 1200 / 40 + 2;
+  w.fadeStart = 1200 / 40 - 8;
+  ASSERT_TRUE(mesh.Draw(g, w, frustum, 16));
+  const int64_t rows = mesh.RowsBuilt();
+  EXPECT_EQ(rows, 2 * w.outer - 1) << "one build for each row of the circle";
+  ASSERT_TRUE(mesh.Draw(g, w, frustum, 16));
+  EXPECT_EQ(mesh.RowsBuilt(), rows) << "nothing changed, nothing built";
+
+  // One point changes: the rows of its grid row and the one before, in every copy in the window.
+  g.pk[5][7].p = 12;
+  ASSERT_TRUE(mesh.Draw(g, w, frustum, 16));
+  int64_t using7 = 0;
+  for (int32_t z = w.cz - w.outer + 1; z < w.cz + w.outer; ++z) {
+    const int32_t row = ((z % 40) + 40) % 40, next = (((z + 1) % 40) + 40) % 40;
+    using7 += (row == 7 || next == 7) ? 1 : 0;
+  }
+  EXPECT_EQ(mesh.RowsBuilt() - rows, using7);
+  // A camera outside the copies kept is left to the straightforward drawing.
+  w.cx = -1;
+  EXPECT_FALSE(mesh.Draw(g, w, frustum, 16));
+}
+
+}  // namespace
+}  // namespace pelicarto::test
