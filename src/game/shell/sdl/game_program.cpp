@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/shell/debug_log.h"
 #include "game/shell/loading.h"
 #include "game/shell/menus.h"
 #include "game/shell/power_timer.h"
@@ -127,6 +128,7 @@ class TGameProgram {
   TPowerTimer timer_;
   TMissionClock missionClock_;
   TShellEnvironment env_;
+  std::unique_ptr<TDebugLog> debugLog_;  // only with PELICARTO_DEBUG_LOG set
   bool closeRequested_ = false;
 };
 
@@ -211,7 +213,11 @@ int TGameProgram::Run() {
 
   timer_.SetFPS(60);
   timer_.SetOnRender([this] { window_->Render(ctx_); });
-  timer_.SetOnProcess([this] { GameTick(ctx_, env_); });
+  debugLog_ = TDebugLog::FromEnvironment();
+  timer_.SetOnProcess([this] {
+    GameTick(ctx_, env_);
+    if (debugLog_) debugLog_->AfterTick(ctx_);
+  });
 
   // Without a usable context the loading sequence has nothing to load into; the quit request
   // is already posted.
