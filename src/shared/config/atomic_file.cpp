@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 namespace pelicarto {
 namespace fs = std::filesystem;
@@ -38,6 +39,18 @@ class TFd {
 
 std::atomic<unsigned> tempCounter{0};
 
+TAtomicWriteCalls calls;
+
+ssize_t DoWrite(int fd, const void* data, std::size_t size) {
+  return calls.write ? calls.write(fd, data, size) : ::write(fd, data, size);
+}
+int DoFsync(int fd) {
+  return calls.fsync ? calls.fsync(fd) : ::fsync(fd);
+}
+int DoRename(const char* from, const char* to) {
+  return calls.rename ? calls.rename(from, to) : ::rename(from, to);
+}
+
 }  // namespace
 
 void WriteFileAtomically(const fs::path& file, std::string_view data) {
@@ -67,23 +80,34 @@ void WriteFileAtomically(const fs::path& file, std::string_view data) {
   const char* p = data.data();
   std::size_t left = data.size();
   while (left > 0) {
-    const ssize_t n = ::write(out.get(), p, left);
+    const ssize_t n = DoWrite(out.get(), p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       failAndClean("Cannot write file", errno);
     }
+    // Nothing written and no error: retrying could spin for ever.
+    if (n == 0) failAndClean("Cannot write file", ENOSPC);
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fsync(out.get()) != 0) failAndClean("Cannot write file", errno);
+  if (DoFsync(out.get()) != 0) failAndClean("Cannot write file", errno);
   if (out.Close() != 0) failAndClean("Cannot write file", errno);
-  if (::rename(temp.c_str(), file.c_str()) != 0) failAndClean("Cannot replace file", errno);
+  if (DoRename(temp.c_str(), file.c_str()) != 0) failAndClean("Cannot replace file", errno);
 
   // Make the rename itself durable; a folder that cannot be synced is not an error.
   if (const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
     (void)::fsync(dfd);
     ::close(dfd);
   }
+}
+
+TScopedAtomicWriteCalls::TScopedAtomicWriteCalls(TAtomicWriteCalls replacement)
+    : previous_(std::move(calls)) {
+  calls = std::move(replacement);
+}
+
+TScopedAtomicWriteCalls::~TScopedAtomicWriteCalls() {
+  calls = std::move(previous_);
 }
 
 std::string ReadSmallFile(const fs::path& file, std::size_t maxBytes) {

@@ -2,8 +2,11 @@
 
 // Whole-file reads and writes for the small per-user files.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +22,26 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view dat
 // when it cannot be opened or read, is not a regular file (a folder, a pipe, a device) or is
 // larger than the limit.
 std::string ReadSmallFile(const std::filesystem::path& file, std::size_t maxBytes);
+
+// The system calls WriteFileAtomically makes, so that tests can make them fail at a chosen
+// point (a full disk, a failing flush). An empty member means the real call.
+struct TAtomicWriteCalls {
+  std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
+  std::function<int(int fd)> fsync;
+  std::function<int(const char* from, const char* to)> rename;
+};
+
+// Puts `calls` in place for the life of the object and restores the previous ones after.
+// For tests: not thread-safe, and no other thread may write files meanwhile.
+class TScopedAtomicWriteCalls {
+ public:
+  explicit TScopedAtomicWriteCalls(TAtomicWriteCalls calls);
+  ~TScopedAtomicWriteCalls();
+  TScopedAtomicWriteCalls(const TScopedAtomicWriteCalls&) = delete;
+  TScopedAtomicWriteCalls& operator=(const TScopedAtomicWriteCalls&) = delete;
+
+ private:
+  TAtomicWriteCalls previous_;
+};
 
 }  // namespace pelicarto
