@@ -6,7 +6,7 @@
 //
 //   pelicarto-renderbench [--seconds N | --frames N] [--size WxH] [--grass on|off|both] [--game DIR]
 //                         [--seed N] [--mission N] [--shot FILE] [--no-cull] [--visibility N]
-//                         [--camera behind|above|orbit] [--scenery-range N]
+//                         [--camera behind|above|orbit] [--scenery-range N] [--scene flight|menu|title]
 //
 // The world is generated for each grass setting (bushes are planted only when ShowGrass is on),
 // from the same seed. --visibility sets the configuration's VisibilityRange (default 90).
@@ -17,7 +17,9 @@
 // down at the lander from 400 units up and 300 to the side) or orbit (the paused game's camera
 // circling the lander: every frame advances the tick counter, so the camera moves and the
 // terrain's window follows it). --scenery-range N draws the scenery models only within N cells
-// (a different picture: for finding where the time goes).
+// (a different picture: for finding where the time goes). Every frame is the game's whole frame:
+// entities, effects and the HUD included. --scene menu draws the title menu (its space scene and
+// the credits) and --scene title the title sequence at a slide with its echoes, instead of a flight.
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +33,7 @@
 
 #include "flight_scene.h"
 #include "game/assets/obj_model.h"
+#include "game/render/game_passes.h"
 #include "game/render/renderer.h"
 #include "gl_session.h"
 
@@ -45,6 +48,7 @@ struct TOptions {
   double seconds = 10;
   int frames = 0;  // > 0: this many frames instead of `seconds`
   std::string camera = "behind";
+  std::string scene = "flight";
   int sceneryRange = -1;
   int width = 1280, height = 720;
   std::string grass = "both";
@@ -64,6 +68,10 @@ bool ParseOptions(int argc, char** argv, TOptions& o) {
       o.seconds = std::atof(value().c_str());
     } else if (a == "--frames") {
       o.frames = std::atoi(value().c_str());
+    } else if (a == "--scene") {
+      if (i + 1 >= argc) return false;
+      o.scene = argv[++i];
+      if (o.scene != "flight" && o.scene != "menu" && o.scene != "title") return false;
     } else if (a == "--camera") {
       o.camera = value();
     } else if (a == "--scenery-range") {
@@ -189,7 +197,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: pelicarto-renderbench [--seconds N | --frames N] [--size WxH] [--grass on|off|both]\n"
                  "                             [--game DIR] [--seed N] [--mission N] [--shot FILE] [--no-cull]\n"
-                 "                             [--visibility N] [--camera behind|above|orbit] [--scenery-range N]\n");
+                 "                             [--visibility N] [--camera behind|above|orbit] [--scenery-range N]\n"
+                 "                             [--scene flight|menu|title]\n");
     return 2;
   }
   TPrivateXServer x(o.width, o.height);
@@ -210,6 +219,8 @@ int main(int argc, char** argv) {
   }
   if (o.visibility >= 0) rig.Config().Display.VisibilityRange = o.visibility;
   TRenderer renderer;
+  pelicarto::TGamePasses passes;
+  renderer.SetPasses(&passes);
   renderer.SetDataFolder(o.game / "Data");
   renderer.ConfigLoaded(rig.Config().Display.VisibilityRange);
   renderer.InitGL(o.width, o.height);
@@ -220,11 +231,38 @@ int main(int argc, char** argv) {
   }
   renderer.SetFixedState();
   renderer.BuildDisplayLists(rig.ctx);
+  renderer.CreateFont(rig.ctx);
   rig.ctx.renderRequests.clearColor = {0, 0, 0, 0};
   renderer.State().cullHidden = o.cull;
   if (o.sceneryRange >= 0) renderer.State().ranges.terrainDetailRange = o.sceneryRange;
   std::printf("renderer: %s, %dx%d, VisibilityRange %d%s, camera %s\n", window.Renderer().c_str(), o.width,
               o.height, rig.Config().Display.VisibilityRange, o.cull ? "" : ", no culling", o.camera.c_str());
+
+  if (o.scene != "flight") {
+    // The screens outside a mission: the title sequence at a slide with its echoes, or the title
+    // menu with the credits scrolling.
+    pelicarto::TGameContext& ctx = rig.ctx;
+    ctx.introActive = o.scene == "title";
+    ctx.menuActive = o.scene == "menu";
+    ctx.introTicks = 400;
+    ctx.introSlide = 2;
+    ctx.introSlideTicks = 150;
+    ctx.menuTicks = 600;
+    double cpu = 0, mainCpu = 0;
+    std::vector<double> times = Run(renderer, rig, window, o.seconds, o.frames, false, cpu, mainCpu);
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    std::printf("%s: %zu frames, median %.1f fps (%.2f ms); processor time a frame %.1f ms, %.1f ms of it in the "
+                "drawing thread\n",
+                o.scene.c_str(), times.size(), 1 / median, 1000 * median, 1000 * cpu, 1000 * mainCpu);
+    if (!o.shot.empty()) {
+      renderer.RenderEvent(rig.ctx, window.Width(), window.Height());
+      WritePpm(o.shot + ".ppm", o.width, o.height, window.ReadBackBuffer());
+      window.Swap();
+    }
+    return 0;
+  }
 
   for (const bool grass : {false, true}) {
     if ((grass && o.grass == "off") || (!grass && o.grass == "on")) continue;

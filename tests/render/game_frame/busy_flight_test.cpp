@@ -1,0 +1,149 @@
+// The game's whole frame with every pass of the game in place: a busy flight over a generated
+// world (a wrecked turret smoking, a fighter attacking, the HUD over it), the arrival and the
+// departure. Every pass must leave the GL stacks as it found them and raise no GL error, and what
+// the passes add must show where a player looks for it.
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "game/player/geometry.h"
+#include "game/render/game_passes.h"
+#include "render/render_fixture.h"
+
+namespace pelicarto::test {
+namespace {
+
+struct TStacks {
+  GLint modelview = 0, projection = 0, texture = 0, attributes = 0;
+  bool operator==(const TStacks&) const = default;
+};
+
+TStacks Stacks() {
+  TStacks s;
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &s.modelview);
+  glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &s.projection);
+  glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &s.texture);
+  glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &s.attributes);
+  return s;
+}
+
+class BusyFlightTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (HasFatalFailure()) return;
+    renderer->SetPasses(&passes);
+    ASSERT_TRUE(rig->LoadModels());
+    rig->Config().Display.Brightness = 6;
+    PrepareRenderer(60);
+    renderer->CreateFont(*ctx);
+    // A turret mission of a random game, the lander low over the ground.
+    rig->StartFlight(20261215, 5, 40, 40, 30, 120);
+  }
+
+  // The standing turret nearest to the lander.
+  TTurretGun* NearestTurret() {
+    TTurretGun* best = nullptr;
+    double bestDistance = 1e300;
+    for (TTurretGun& t : ctx->turrets) {
+      if (!t.jest || t.rozwalone) continue;
+      const double d = std::hypot(t.x - ctx->player.x, t.z - ctx->player.z);
+      if (d < bestDistance) bestDistance = d, best = &t;
+    }
+    return best;
+  }
+
+  // Pixels that differ by more than `threshold` in any channel within the rectangle.
+  static int Differing(const TFrame& a, const TFrame& b, int x0, int x1, int y0, int y1, int threshold = 12) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const auto pa = a.At(x, y), pb = b.At(x, y);
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(pa[c] - pb[c]) > threshold) {
+            ++n;
+            break;
+          }
+      }
+    return n;
+  }
+
+  // A frame checked for GL errors and balanced stacks.
+  TFrame CheckedRender() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    const TStacks before = Stacks();
+    TFrame f = Render();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(Stacks() == before);
+    return f;
+  }
+
+  TGamePasses passes;
+};
+
+TEST_F(BusyFlightTest, AWreckedTurretSmokesAboveItself) {
+  TTurretGun* turret = NearestTurret();
+  ASSERT_NE(turret, nullptr) << "a turret mission has turrets";
+  // Bring the lander next to it, wreck it and let the wreck burn for a while.
+  ctx->player.x = turret->x + 120;
+  ctx->player.z = turret->z + 120;
+  ctx->player.y = GroundHeightAt(*ctx, ctx->player.x, ctx->player.z, 0) + 60;
+  turret->sila = 0;
+  for (int i = 0; i < 150; ++i) rig->Tick();
+  ASSERT_TRUE(turret->rozwalone);
+  ASSERT_GT(ctx->smokes.Count(), 0);
+
+  // Look at the wreck from the side: it lies in the middle of the picture, its smoke above it.
+  const double x = turret->x, y = turret->y, z = turret->z;
+  SetCamera({x + 150, y + 40, z}, {x, y + 40, z});
+  const TFrame smoking = CheckedRender();
+  ctx->smokes.Clear();
+  const TFrame clear = CheckedRender();
+  const int w = smoking.width, h = smoking.height;
+  EXPECT_GT(Differing(smoking, clear, w / 2 - 60, w / 2 + 60, h / 2, h - 40), 200)
+      << "smoke rises in the column above the wreck";
+}
+
+TEST_F(BusyFlightTest, AnAttackingFighterIsDrawnInTheGameFrame) {
+  const TPlayer& p = ctx->player;
+  for (TFighter& f : ctx->fighters) f.jest = false;  // the only fighter is ours
+  // 300 units north of the lander, well above the hills.
+  const double fx = p.x, fz = p.z - 300, fy = p.y + 80;
+  AddFighter(*ctx, fx, fy, fz);
+  ASSERT_FALSE(ctx->fighters.empty());
+  ASSERT_TRUE(ctx->fighters[0].jest);
+  // Seen from close behind and a little above.
+  SetCamera({fx + 20, fy + 10, fz + 60}, {fx, fy, fz});
+  const TFrame attacked = CheckedRender();
+  ctx->fighters[0].jest = false;
+  const TFrame empty = CheckedRender();
+  const int w = attacked.width, h = attacked.height;
+  EXPECT_GT(Differing(attacked, empty, w / 2 - 80, w / 2 + 80, h / 2 - 60, h / 2 + 60), 100)
+      << "the fighter in the middle of the view";
+  EXPECT_EQ(Differing(attacked, empty, 0, w / 2 - 100, h / 2 + 80, h), 0) << "and nothing else changed up there";
+}
+
+TEST_F(BusyFlightTest, ArrivalAndDepartureFramesDrawTheirOverlays) {
+  // The flight's own frame first, for comparison: the HUD frame is there, the letterbox not.
+  const TFrame flight = CheckedRender();
+  ctx->game.etap = missionArrival;
+  ctx->sequenceStep = 1;
+  ctx->sequenceStepTicks = 100;
+  ctx->sequenceTicks = 200;
+  const TFrame arrival = CheckedRender();
+  const int w = arrival.width, h = arrival.height;
+  // The letterbox bars are black from edge to edge at the very top and bottom.
+  for (const int y : {1, h - 2})
+    for (const int x : {1, w / 2, w - 2}) EXPECT_EQ(arrival.At(x, y), (std::array<int, 3>{0, 0, 0})) << x << "," << y;
+  EXPECT_GT(Differing(flight, arrival, 0, w, h - 20, h), w / 2);
+  ctx->game.etap = missionDeparture;
+  ctx->sequenceStep = 2;
+  ctx->sequenceStepTicks = 200;
+  const TFrame departure = CheckedRender();
+  EXPECT_GT(Differing(departure, arrival, 0, w, h / 4, 3 * h / 4), 1000);
+}
+
+}  // namespace
+}  // namespace pelicarto::test
