@@ -54,8 +54,9 @@ foreach(name IN ITEMS pelicarto pelicarto-config)
           FILES_MATCHING PATTERN "${name}.png" PATTERN "${name}.svg")
 endforeach()
 
-# The installation itself, into a temporary prefix with a space in it.
-if(PELICARTO_TESTS)
+# The installation itself, into a temporary prefix with a space in it (in builds that make the
+# game; the sanitizer build makes neither program).
+if(PELICARTO_TESTS AND PELICARTO_GAME)
   add_test(NAME install COMMAND ${PROJECT_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(install PROPERTIES TIMEOUT 300 ENVIRONMENT "CMAKE=${CMAKE_COMMAND}")
 endif()
