@@ -51,33 +51,7 @@ class TQtKeyboard : public TKeyboardDevice {
   TForeground fg_;
 };
 
-class TQtSdlJoystick : public TJoystickDevice {
- public:
-  TQtSdlJoystick(const TQtInput& input, SDL_Joystick* joystick) : fg_(input), joystick_(joystick) {}
-  ~TQtSdlJoystick() override { SDL_JoystickClose(joystick_); }
-  bool Acquire() override { return SDL_JoystickGetAttached(joystick_) == SDL_TRUE && fg_.Acquire(); }
-  void Unacquire() override { fg_.Unacquire(); }
-  TDeviceResult Poll() override {
-    if (!fg_.Held() || SDL_JoystickGetAttached(joystick_) != SDL_TRUE) {
-      fg_.Unacquire();
-      return TDeviceResult::kNotAcquired;
-    }
-    SDL_JoystickUpdate();
-    return TDeviceResult::kOk;
-  }
-  TDeviceResult ReadState(TDIJoyState2& state) override {
-    if (!fg_.Held() || SDL_JoystickGetAttached(joystick_) != SDL_TRUE) {
-      fg_.Unacquire();
-      return TDeviceResult::kNotAcquired;
-    }
-    ReadSdlJoystick(joystick_, state);
-    return TDeviceResult::kOk;
-  }
-
- private:
-  TForeground fg_;
-  SDL_Joystick* joystick_;
-};
+using TQtSdlJoystick = TSdlJoystickDevice<TForeground>;
 
 }  // namespace
 

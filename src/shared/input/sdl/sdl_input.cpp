@@ -150,33 +150,7 @@ class TSdlMouse : public TMouseDevice {
   std::deque<TMouseEvent> events_;
 };
 
-class TSdlJoystick : public TJoystickDevice {
- public:
-  TSdlJoystick(SDL_Window* owner, SDL_Joystick* joystick) : fg_(owner), joystick_(joystick) {}
-  ~TSdlJoystick() override { SDL_JoystickClose(joystick_); }
-  bool Acquire() override { return SDL_JoystickGetAttached(joystick_) == SDL_TRUE && fg_.Acquire(); }
-  void Unacquire() override { fg_.Unacquire(); }
-  TDeviceResult Poll() override {
-    if (!fg_.Held() || SDL_JoystickGetAttached(joystick_) != SDL_TRUE) {
-      fg_.Unacquire();
-      return TDeviceResult::kNotAcquired;
-    }
-    SDL_JoystickUpdate();
-    return TDeviceResult::kOk;
-  }
-  TDeviceResult ReadState(TDIJoyState2& state) override {
-    if (!fg_.Held() || SDL_JoystickGetAttached(joystick_) != SDL_TRUE) {
-      fg_.Unacquire();
-      return TDeviceResult::kNotAcquired;
-    }
-    ReadSdlJoystick(joystick_, state);
-    return TDeviceResult::kOk;
-  }
-
- private:
-  TForeground fg_;
-  SDL_Joystick* joystick_;
-};
+using TSdlJoystick = TSdlJoystickDevice<TForeground>;
 
 }  // namespace
 

@@ -48,4 +48,41 @@ uint32_t PovFromSdlHat(uint8_t hat);
 // 6..7 to the sliders; hats beyond the fourth and buttons beyond the 128th are not read.
 void ReadSdlJoystick(SDL_Joystick* joystick, TDIJoyState2& state);
 
+// A game controller read through SDL, held only while its owner keeps the focus. TForeground
+// tells that: Acquire() takes the device when the owner has the focus, Unacquire() lets it go,
+// Held() is false from the moment the owner lost the focus. The device owns (and closes) the
+// joystick; an unplugged controller cannot be acquired or read.
+template <typename TForeground>
+class TSdlJoystickDevice : public TJoystickDevice {
+ public:
+  template <typename TOwner>
+  TSdlJoystickDevice(TOwner&& owner, SDL_Joystick* joystick) : fg_(owner), joystick_(joystick) {}
+  ~TSdlJoystickDevice() override { SDL_JoystickClose(joystick_); }
+  TSdlJoystickDevice(const TSdlJoystickDevice&) = delete;
+  TSdlJoystickDevice& operator=(const TSdlJoystickDevice&) = delete;
+
+  bool Acquire() override { return SDL_JoystickGetAttached(joystick_) == SDL_TRUE && fg_.Acquire(); }
+  void Unacquire() override { fg_.Unacquire(); }
+  TDeviceResult Poll() override {
+    if (!Readable()) return TDeviceResult::kNotAcquired;
+    SDL_JoystickUpdate();
+    return TDeviceResult::kOk;
+  }
+  TDeviceResult ReadState(TDIJoyState2& state) override {
+    if (!Readable()) return TDeviceResult::kNotAcquired;
+    ReadSdlJoystick(joystick_, state);
+    return TDeviceResult::kOk;
+  }
+
+ private:
+  bool Readable() {
+    if (fg_.Held() && SDL_JoystickGetAttached(joystick_) == SDL_TRUE) return true;
+    fg_.Unacquire();
+    return false;
+  }
+
+  TForeground fg_;
+  SDL_Joystick* joystick_;
+};
+
 }  // namespace pelicarto
