@@ -54,38 +54,15 @@ TEST_F(FlightFrameTest, ShowsTheSkyAtTheTopAndTheTerrainBelowTheHorizon) {
   EXPECT_GT(terrain, total * 9 / 10);
 }
 
-// The state a frame leaves for the passes that follow it (the current vertex attributes and the
-// front material), read back from GL.
-std::vector<float> LeftOverState() {
-  std::vector<float> values;
-  const auto read = [&](GLenum what, int n) {
-    GLfloat v[4] = {};
-    glGetFloatv(what, v);
-    values.insert(values.end(), v, v + n);
-  };
-  read(GL_CURRENT_NORMAL, 3);
-  read(GL_CURRENT_COLOR, 4);
-  read(GL_CURRENT_TEXTURE_COORDS, 4);
-  for (GLenum m : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_SHININESS}) {
-    GLfloat v[4] = {};
-    glGetMaterialfv(GL_FRONT, m, v);
-    values.insert(values.end(), v, v + (m == GL_SHININESS ? 1 : 4));
-  }
-  GLint texture = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-  values.push_back(static_cast<float>(texture));
-  return values;
-}
-
 TEST_F(FlightFrameTest, LeavingOutWhatLiesOutsideTheViewChangesNoPixelAndNoState) {
   StartGeneratedFlight();
   const auto compare = [&](const char* what) {
     renderer->State().cullHidden = false;
     const TFrame all = Render();
-    const std::vector<float> allState = LeftOverState();
+    const std::vector<float> allState = LeftOverState(TLeftOverState::frontMaterial);
     renderer->State().cullHidden = true;
     const TFrame culled = Render();
-    const std::vector<float> culledState = LeftOverState();
+    const std::vector<float> culledState = LeftOverState(TLeftOverState::frontMaterial);
     size_t differing = 0;
     for (size_t i = 0; i < all.rgb.size(); ++i) differing += all.rgb[i] != culled.rgb[i] ? 1 : 0;
     EXPECT_EQ(differing, 0u) << what;

@@ -15,6 +15,45 @@ struct TSession {
 
 }  // namespace
 
+size_t DifferingPixels(const TFrame& a, const TFrame& b) {
+  size_t n = 0;
+  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
+    n += (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ? 1 : 0;
+  return n;
+}
+
+std::vector<float> LeftOverState(TLeftOverState what) {
+  const bool both = what == TLeftOverState::bothFacesAndWrap;
+  std::vector<float> values;
+  const auto read = [&](GLenum name, int n) {
+    GLfloat v[4] = {};
+    glGetFloatv(name, v);
+    values.insert(values.end(), v, v + n);
+  };
+  read(GL_CURRENT_NORMAL, 3);
+  read(GL_CURRENT_COLOR, 4);
+  read(GL_CURRENT_TEXTURE_COORDS, 4);
+  for (GLenum face : {GL_FRONT, GL_BACK}) {
+    if (face == GL_BACK && !both) break;
+    for (GLenum m : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_SHININESS}) {
+      GLfloat v[4] = {};
+      glGetMaterialfv(face, m, v);
+      values.insert(values.end(), v, v + (m == GL_SHININESS ? 1 : 4));
+    }
+  }
+  GLint texture = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+  values.push_back(static_cast<float>(texture));
+  if (both) {
+    GLint wrapS = 0, wrapT = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+    values.push_back(static_cast<float>(wrapS));
+    values.push_back(static_cast<float>(wrapT));
+  }
+  return values;
+}
+
 tools::TGlWindow* SharedWindow(std::string& error) {
   static TSession session;
   if (!session.server.Running()) {

@@ -35,6 +35,15 @@ struct TFrame {
   int Red(int x, int y) const { return At(x, y)[0]; }
 };
 
+// Pixels whose colour differs between two frames of the same size.
+size_t DifferingPixels(const TFrame& a, const TFrame& b);
+
+// The state a frame leaves for the passes after it, read back from GL: the current normal, colour
+// and texture coordinates, the material of the front faces (or of both faces), and the bound 2D
+// texture (with its wrap modes in the second form).
+enum class TLeftOverState { frontMaterial, bothFacesAndWrap };
+std::vector<float> LeftOverState(TLeftOverState what);
+
 // The window shared by all tests of the program (created on first use), or nullptr with `error` set.
 tools::TGlWindow* SharedWindow(std::string& error);
 

@@ -12,39 +12,6 @@
 namespace pelicarto::test {
 namespace {
 
-// The state a frame leaves behind it (current vertex attributes, both faces' material, bound
-// texture and its wrap modes).
-std::vector<float> LeftOverState() {
-  std::vector<float> values;
-  const auto read = [&](GLenum what, int n) {
-    GLfloat v[4] = {};
-    glGetFloatv(what, v);
-    values.insert(values.end(), v, v + n);
-  };
-  read(GL_CURRENT_NORMAL, 3);
-  read(GL_CURRENT_COLOR, 4);
-  read(GL_CURRENT_TEXTURE_COORDS, 4);
-  for (GLenum face : {GL_FRONT, GL_BACK})
-    for (GLenum m : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_SHININESS}) {
-      GLfloat v[4] = {};
-      glGetMaterialfv(face, m, v);
-      values.insert(values.end(), v, v + (m == GL_SHININESS ? 1 : 4));
-    }
-  GLint texture = 0, wrapS = 0, wrapT = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
-  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
-  for (GLint v : {texture, wrapS, wrapT}) values.push_back(static_cast<float>(v));
-  return values;
-}
-
-size_t DifferingPixels(const TFrame& a, const TFrame& b) {
-  size_t n = 0;
-  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
-    n += (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ? 1 : 0;
-  return n;
-}
-
 class BushesTest : public RenderTest {
  protected:
   // A generated world with its bushes planted, the lander `height` above grid point (i, j).
@@ -64,10 +31,10 @@ class BushesTest : public RenderTest {
   void ExpectSameAsStraightforward(const std::string& what) {
     renderer->State().cullHidden = true;
     const TFrame quick = Render();
-    const std::vector<float> quickState = LeftOverState();
+    const std::vector<float> quickState = LeftOverState(TLeftOverState::bothFacesAndWrap);
     renderer->State().cullHidden = false;
     const TFrame straight = Render();
-    const std::vector<float> straightState = LeftOverState();
+    const std::vector<float> straightState = LeftOverState(TLeftOverState::bothFacesAndWrap);
     renderer->State().cullHidden = true;
     EXPECT_EQ(DifferingPixels(quick, straight), 0u) << what;
     EXPECT_EQ(quickState, straightState) << what;

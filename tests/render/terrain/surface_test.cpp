@@ -15,35 +15,6 @@
 namespace pelicarto::test {
 namespace {
 
-// The state a frame leaves behind it (current vertex attributes, front material, bound texture).
-std::vector<float> LeftOverState() {
-  std::vector<float> values;
-  const auto read = [&](GLenum what, int n) {
-    GLfloat v[4] = {};
-    glGetFloatv(what, v);
-    values.insert(values.end(), v, v + n);
-  };
-  read(GL_CURRENT_NORMAL, 3);
-  read(GL_CURRENT_COLOR, 4);
-  read(GL_CURRENT_TEXTURE_COORDS, 4);
-  for (GLenum m : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_SHININESS}) {
-    GLfloat v[4] = {};
-    glGetMaterialfv(GL_FRONT, m, v);
-    values.insert(values.end(), v, v + (m == GL_SHININESS ? 1 : 4));
-  }
-  GLint texture = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-  values.push_back(static_cast<float>(texture));
-  return values;
-}
-
-size_t DifferingPixels(const TFrame& a, const TFrame& b) {
-  size_t n = 0;
-  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
-    n += (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ? 1 : 0;
-  return n;
-}
-
 class TerrainSurfaceTest : public RenderTest {
  protected:
   void StartGeneratedFlight() {
@@ -58,10 +29,10 @@ class TerrainSurfaceTest : public RenderTest {
   TFrame ExpectSameAsStraightforward(const std::string& what) {
     renderer->State().cullHidden = true;
     const TFrame kept = Render();
-    const std::vector<float> keptState = LeftOverState();
+    const std::vector<float> keptState = LeftOverState(TLeftOverState::frontMaterial);
     renderer->State().cullHidden = false;
     const TFrame straight = Render();
-    const std::vector<float> straightState = LeftOverState();
+    const std::vector<float> straightState = LeftOverState(TLeftOverState::frontMaterial);
     renderer->State().cullHidden = true;
     EXPECT_EQ(DifferingPixels(kept, straight), 0u) << what;
     EXPECT_EQ(keptState, straightState) << what;
