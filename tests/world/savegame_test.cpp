@@ -259,15 +259,21 @@ TEST_F(SaveGameTest, EpisodeRunStartsWithItsFirstMission) {
   std::ofstream(folder_ / "ExtraMissions" / "first.map", std::ios::binary) << FormatMissionFile(m);
 
   ctx_.episodes = {{"Empty", {}}, {"Trip", {"first", "second"}}};
-  for (const auto& [episode, difficulty] : {std::pair{1, 20}, std::pair{0, 0}}) {
-    ctx_.selectedEpisode = episode;
-    ctx_.episodeMission = 0;
-    StartNewGame(ctx_, -1, newEpisodeGame, folder_);
-    EXPECT_TRUE(messages_.shown.empty());
-    EXPECT_EQ(ctx_.game.jakiemisje, episodeGame);
-    EXPECT_EQ(ctx_.episodeMission, 1);
-    EXPECT_EQ(ctx_.game.difficultyLevel, difficulty) << "episode " << episode;
-    EXPECT_FALSE(ctx_.game.tekstintro.empty());
+  // The counter an earlier episode run left behind (here: stopped at its seventh mission) must not
+  // carry over into the new run's upgrades or first world.
+  for (const int32_t leftOver : {0, 7}) {
+    for (const auto& [episode, difficulty] : {std::pair{1, 20}, std::pair{0, 0}}) {
+      SCOPED_TRACE(testing::Message() << "episode " << episode << ", left over " << leftOver);
+      ctx_.selectedEpisode = episode;
+      ctx_.episodeMission = leftOver;
+      StartNewGame(ctx_, -1, newEpisodeGame, folder_);
+      EXPECT_TRUE(messages_.shown.empty());
+      EXPECT_EQ(ctx_.game.jakiemisje, episodeGame);
+      EXPECT_EQ(ctx_.episodeMission, 1);
+      EXPECT_EQ(ctx_.game.difficultyLevel, difficulty);
+      EXPECT_EQ(ctx_.game.poziomupgrade, (std::array<uint8_t, 6>{})) << "level-0 upgrades";
+      EXPECT_FALSE(ctx_.game.tekstintro.empty());
+    }
   }
 }
 

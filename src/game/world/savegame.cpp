@@ -126,9 +126,11 @@ TFileResult ParseSaveGames(std::string_view bytes, std::array<TSaveGame, kSaveSl
 }
 
 void StartNewGame(TGameContext& ctx, int32_t slot, int32_t kind, const fs::path& gameFolder) {
+  // A new run starts at its first mission: the counter left by an earlier episode must not leak
+  // into the start values (upgrade levels and the first world's difficulty).
+  if (slot < 0) ctx.episodeMission = 0;
   SetStartValues(ctx, kind);
   if (slot < 0) {
-    ctx.episodeMission = 0;
     std::string first;
     if (ctx.game.jakiemisje == episodeGame) {
       // An episode without missions gets a generated world rather than a missing file.
