@@ -469,11 +469,13 @@ TEST_F(FlightTest, DestructionThrowsEveryoneOutAndLeavesDebris) {
   p.sila = 0;
   p.pilotow = 3;
   p.zlychpilotow = 1;
+  p.zlywsrodku = true;
   ctx.game.zginelo = 1;
   Tick();
   EXPECT_FALSE(p.zyje);
   EXPECT_EQ(p.pilotow, 0);
   EXPECT_EQ(p.zlychpilotow, 0);
+  EXPECT_FALSE(p.zlywsrodku) << "no enemy-on-board alarm over the wreck";
   EXPECT_EQ(ctx.game.zginelo, 4);
   EXPECT_EQ(ctx.game.zycia, 2);
   EXPECT_EQ(rig.sound.PlayCount(sndBigBoom), 1);

@@ -468,6 +468,7 @@ void Explode(TGameContext& ctx, double speed) {
   ctx.game.zginelo += p.pilotow;
   p.pilotow = 0;
   p.zlychpilotow = 0;
+  p.zlywsrodku = false;  // they were thrown out: no alarm for an empty wreck
 }
 
 // The last landing field whose extent holds the lander's cell.
