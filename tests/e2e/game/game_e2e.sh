@@ -241,7 +241,7 @@ scenario=refused-no
 write_config '"Width": 800, "Height": 600, "BPP": 32, "Hz": 0, "FullScreen": true'
 cp "$config" "$work/before.config"
 start_game
-box=$(find_window "Dunmarrow" 20) || fail "no question about the refused mode"
+box=$(find_window "Pelicarto" 20) || fail "no question about the refused mode"
 shot question
 focus "$box"
 xdotool key Escape   # No
@@ -259,9 +259,14 @@ echo "game_e2e: $scenario ok"
 scenario=refused-yes
 write_config '"Width": 800, "Height": 600, "BPP": 32, "Hz": 0, "FullScreen": true'
 start_game
-box=$(find_window "Dunmarrow" 20) || fail "no question about the refused mode"
+box=$(find_window "Pelicarto" 20) || fail "no question about the refused mode"
 focus "$box"
 xdotool key Return   # Yes
+# The question carries the game's name too: wait until it is gone before looking for the window.
+for _ in $(seq 100); do
+  xwininfo -id "$box" 2>/dev/null | grep -q 'Map State: IsViewable' || break
+  sleep 0.1
+done
 main=$(find_window "Pelicarto" 30) || fail "the main window did not appear"
 [ "$(geometry "$main")" = "800x600+112+84" ] || fail "main window at $(geometry "$main"), expected 800x600 centred"
 focus "$main"

@@ -538,7 +538,7 @@ TEST_F(MainWindowTest, ARefusedModeAnsweredYesGivesAWindowOfTheConfiguredSize) {
   Create();
   ASSERT_EQ(boxes_.shown.size(), 1u);
   EXPECT_TRUE(boxes_.shown[0].question);
-  EXPECT_EQ(boxes_.shown[0].title, "Dunmarrow");
+  EXPECT_EQ(boxes_.shown[0].title, "Pelicarto");
   EXPECT_EQ(boxes_.shown[0].text,
             "The requested fullscreen mode is not supported by your video card. Use windowed mode instead?");
   EXPECT_EQ(boxes_.shown[0].icon, TBoxIcon::Warning);
@@ -557,7 +557,7 @@ TEST_F(MainWindowTest, ARefusedModeAnsweredNoEndsTheProgram) {
   boxes_.answers = {false};
   Create();
   ASSERT_EQ(boxes_.shown.size(), 2u);
-  EXPECT_EQ(boxes_.shown[0].title, "Dunmarrow");
+  EXPECT_EQ(boxes_.shown[0].title, "Pelicarto");
   EXPECT_FALSE(boxes_.shown[1].question);
   EXPECT_EQ(boxes_.shown[1].title, "ERROR");
   EXPECT_EQ(boxes_.shown[1].text, "Program will now close.");

@@ -26,9 +26,9 @@ struct TGameContext;
 // Texts of the window's boxes.
 inline constexpr const char* kFullscreenRefusedText =
     "The requested fullscreen mode is not supported by your video card. Use windowed mode instead?";
-inline constexpr const char* kFullscreenRefusedCaption = "Dunmarrow";
+inline constexpr const char* kFullscreenRefusedCaption = "Pelicarto";
 inline constexpr const char* kProgramWillCloseText = "Program will now close.";
-inline constexpr const char* kPixelFormatError = "Cant't Find A Suitable PixelFormat.";
+inline constexpr const char* kPixelFormatError = "Can't Find A Suitable PixelFormat.";
 inline constexpr const char* kCreateContextError = "Can't Create A GL Rendering Context.";
 inline constexpr const char* kActivateContextError = "Can't activate GLRC.";
 inline constexpr const char* kOpenGL12Error = "Wymagany jest OpenGL w wersji 1.2";
