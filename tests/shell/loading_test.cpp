@@ -183,6 +183,14 @@ TEST_F(LoadingTest, ReadsTheEpisodesInNameOrderLeavingOutWhatCannotBeRead) {
   EXPECT_EQ(ctx.episodes[0].misje, a.misje);
 }
 
+TEST_F(LoadingTest, EpisodeFilesAreSortedWithoutRegardToCase) {
+  for (const char* name : {"beta.PCepz", "Beta.pcepz", "alpha.PCepz", "Gamma.PCepz", "_first.PCepz", "Zulu.PCepz"})
+    WriteEpisode(name, TEpisode{name, {"m"}});
+  EXPECT_EQ(EpisodeFileNames(folder_ / "ExtraMissions"),
+            (std::vector<std::string>{"_first.PCepz", "alpha.PCepz", "Beta.pcepz", "beta.PCepz", "Gamma.PCepz",
+                                      "Zulu.PCepz"}));
+}
+
 TEST_F(LoadingTest, ReadsTheSaveSlotsAfterTheEpisodes) {
   WriteEpisode("a.PCepz", TEpisode{"Alpha", {"a1"}});
   std::array<TSaveGame, kSaveSlots> slots{};

@@ -55,7 +55,19 @@ std::vector<std::string> EpisodeFileNames(const fs::path& folder) {
     std::string name = entry.path().filename().string();
     if (IsEpisodeFileName(name)) names.push_back(std::move(name));
   }
-  std::sort(names.begin(), names.end());
+  // A player expects "alpha" before "Beta": letters compare without regard to case, and names
+  // that differ only in case keep a fixed order between them.
+  const auto folded = [](const std::string& name) {
+    std::string out = name;
+    for (char& c : out) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+  };
+  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+    const std::string fa = folded(a), fb = folded(b);
+    return fa != fb ? fa < fb : a < b;
+  });
   return names;
 }
 

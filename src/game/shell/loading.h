@@ -64,8 +64,8 @@ class TLoadingHooks {
 // save-game file.
 void RunLoadingSequence(TGameContext& ctx, TLoadingHooks& hooks, const TShellEnvironment& env);
 
-// The episode files of `folder` ("*.PCepz", the extension in any case), sorted by name so that
-// every file system gives the same order.
+// The episode files of `folder` ("*.PCepz", the extension in any case), sorted by name without
+// regard to case, so that every file system gives the same order and "alpha" comes before "Beta".
 std::vector<std::string> EpisodeFileNames(const std::filesystem::path& folder);
 
 // Fills `episodes` from ExtraMissions/ under the game folder; a file that cannot be read leaves
