@@ -1,11 +1,18 @@
 #include "shared/config/folders.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "test_support.h"
 
 namespace pelicarto {
 namespace {
+
+namespace fs = std::filesystem;
 
 using test::TScopedEnv;
 
@@ -55,6 +62,53 @@ TEST(FoldersTest, PlaceholdersAreCaseSensitive) {
 TEST(FoldersTest, EmptyBaseIsTheRootFolder) {
   EXPECT_EQ(ResolveFolder("", "Tobrek/Pelicarto").string(), "/Tobrek/Pelicarto/");
   EXPECT_EQ(GetSpecialFolder(12345).string(), "");
+}
+
+// Without a home folder the settings go to a folder of this user's own in the temporary folder,
+// never to the root folder, and never into a folder someone else could have prepared.
+TEST(FoldersTest, WithoutAHomeTheUserFolderIsAPrivateTemporaryOne) {
+  test::TTempFolder temp;
+  const fs::path root = temp.path();
+  const fs::path mine = root / ("pelicarto-" + std::to_string(geteuid()));
+  const auto isPrivate = [](const fs::path& p) {
+    struct stat st {};
+    return lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 0777) == 0700;
+  };
+
+  const fs::path first = FallbackUserFolder(root);
+  EXPECT_EQ(first, mine);
+  EXPECT_TRUE(isPrivate(first));
+  EXPECT_EQ(FallbackUserFolder(root), mine) << "the same folder on the next start";
+
+  struct Case {
+    const char* what;
+    void (*prepare)(const fs::path& name, const fs::path& root);
+  };
+  const Case taken[] = {
+      {"writable by others", [](const fs::path& name, const fs::path&) {
+         fs::create_directory(name);
+         fs::permissions(name, fs::perms::all);
+       }},
+      {"a link to another folder", [](const fs::path& name, const fs::path& root) {
+         fs::create_directory(root / "elsewhere");
+         fs::create_directory_symlink(root / "elsewhere", name);
+       }},
+      {"a file", [](const fs::path& name, const fs::path&) { test::WriteAll(name, "x"); }},
+  };
+  for (const Case& c : taken) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(mine);
+    c.prepare(mine, root);
+    const fs::path other = FallbackUserFolder(root);
+    EXPECT_NE(other, mine);
+    EXPECT_EQ(other.parent_path(), root);
+    EXPECT_TRUE(isPrivate(other));
+  }
+
+  // Nothing can be made: the name in the temporary folder is still given, so saving fails there
+  // with the file system's own error instead of writing to the root folder.
+  test::WriteAll(root / "not-a-folder", "");
+  EXPECT_EQ(FallbackUserFolder(root / "not-a-folder"), root / "not-a-folder" / mine.filename());
 }
 
 TEST(FoldersTest, PerUserFiles) {

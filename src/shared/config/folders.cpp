@@ -1,8 +1,10 @@
 #include "shared/config/folders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -33,11 +35,23 @@ fs::path HomeFolder() {
   return {};
 }
 
+fs::path TempRoot() {
+  if (fs::path tmp = Env("TMPDIR"); tmp.is_absolute()) return tmp;
+  return "/tmp";
+}
+
+// True when `folder` is a real folder (not a link) of this user that nobody else may write to.
+bool IsPrivateFolder(const fs::path& folder) {
+  struct stat st {};
+  if (lstat(folder.c_str(), &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 fs::path UserConfigFolder() {
   // Relative values are invalid by the XDG rules and are ignored.
   if (fs::path xdg = Env("XDG_CONFIG_HOME"); xdg.is_absolute()) return xdg;
   const fs::path home = HomeFolder();
-  if (home.empty()) return {};
+  if (home.empty()) return FallbackUserFolder(TempRoot());
   return home / ".config";
 }
 
@@ -55,6 +69,24 @@ fs::path CommonConfigFolder() {
 }
 
 }  // namespace
+
+fs::path FallbackUserFolder(const fs::path& tempRoot) {
+  const fs::path mine = tempRoot / ("pelicarto-" + std::to_string(geteuid()));
+  // Made private here, or left from an earlier run of ours; a folder that someone else made or
+  // can write to is never trusted with the settings and saves.
+  if (mkdir(mine.c_str(), 0700) == 0 || IsPrivateFolder(mine)) return mine;
+  std::string pattern = (tempRoot / ("pelicarto-" + std::to_string(geteuid()) + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) != nullptr) return pattern;
+  static bool told = false;
+  if (!told) {
+    told = true;
+    std::fprintf(stderr,
+                 "Pelicarto: there is no home folder and no private folder can be made in %s; "
+                 "settings and saved games cannot be stored.\n",
+                 tempRoot.c_str());
+  }
+  return mine;
+}
 
 fs::path GetSpecialFolder(int folder) {
   fs::path p;
