@@ -33,25 +33,49 @@ TEST_F(PowerInputTest, HeldKeyGivesOnePressedAndOneReleasedEdge) {
   }
 }
 
-TEST_F(PowerInputTest, WithoutFocusTheLastStateStays) {
+TEST_F(PowerInputTest, WithoutFocusEveryKeyIsLetGo) {
   ASSERT_EQ(input.Initialize(), 0);
   backend.SetKeyDown(DIK_SPACE, true);
   ASSERT_EQ(input.Update(), 0);
   EXPECT_TRUE(input.GetKPressed(DIK_SPACE));
 
   backend.SetFocus(false);
-  backend.SetKeysDown({DIK_Q});  // changes made while in the background are not seen
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(input.Update(), kKeyboardAcquireFailed);
-    EXPECT_TRUE(input.GetKbdKey(DIK_SPACE));
-    EXPECT_FALSE(input.GetKPressed(DIK_SPACE));
-    EXPECT_FALSE(input.GetKbdKey(DIK_Q));
-  }
+  backend.SetKeysDown({DIK_SPACE, DIK_Q});  // what happens in the background is not seen
+  EXPECT_EQ(input.Update(), kKeyboardAcquireFailed);
+  EXPECT_FALSE(input.GetKbdKey(DIK_SPACE));
+  EXPECT_TRUE(input.GetKReleased(DIK_SPACE));  // as if the player had let go
+  EXPECT_FALSE(input.GetKbdKey(DIK_Q));
+  EXPECT_EQ(input.Update(), kKeyboardAcquireFailed);
+  EXPECT_FALSE(input.GetKReleased(DIK_SPACE));  // the edge lasted one update
 
   backend.SetFocus(true);
   EXPECT_EQ(input.Update(), 0);
   EXPECT_TRUE(input.GetKPressed(DIK_Q));
-  EXPECT_TRUE(input.GetKReleased(DIK_SPACE));
+  EXPECT_TRUE(input.GetKPressed(DIK_SPACE));  // still held when the window came back
+}
+
+TEST_F(PowerInputTest, WithoutFocusTheControllersAreLetGo) {
+  auto& joy = backend.AddJoystick();
+  input.SetDoJoystick(true);
+  ASSERT_EQ(input.Initialize(), 0);
+  joy.state.lX = -32768;
+  joy.state.rglSlider[1] = 9000;
+  joy.state.rgdwPOV[0] = 9000;
+  joy.state.rgbButtons[2] = 0x80;
+  ASSERT_EQ(input.Update(), 0);
+  ASSERT_EQ(input.GetJoystick(0)->DIJoyState2().lX, -32768);
+
+  backend.SetFocus(false);
+  EXPECT_EQ(input.Update(), kKeyboardAcquireFailed);
+  const TDIJoyState2& s = input.GetJoystick(0)->DIJoyState2();
+  EXPECT_EQ(s.lX, 0);
+  EXPECT_EQ(s.rglSlider[1], 0);
+  EXPECT_EQ(s.rgdwPOV[0], kPovCentred);
+  EXPECT_EQ(s.rgbButtons[2], 0);
+
+  backend.SetFocus(true);
+  EXPECT_EQ(input.Update(), 0);
+  EXPECT_EQ(input.GetJoystick(0)->DIJoyState2().rgbButtons[2], 0x80);
 }
 
 TEST_F(PowerInputTest, FailedReadKeepsTheState) {

@@ -49,7 +49,10 @@ int TJoystick::Poll() {
   if (!FDInputJoy8) return kJoystickPollFailed;
   TDeviceResult r = FDInputJoy8->Poll();
   if (r == TDeviceResult::kNotAcquired) {
-    if (!FDInputJoy8->Acquire()) return kJoystickAcquireFailed;
+    if (!FDInputJoy8->Acquire()) {
+      LetGo();
+      return kJoystickAcquireFailed;
+    }
     r = FDInputJoy8->Poll();
   }
   if (r != TDeviceResult::kOk && r != TDeviceResult::kNoEffect) return kJoystickPollFailed;
@@ -57,12 +60,20 @@ int TJoystick::Poll() {
   TDIJoyState2 state{};
   r = FDInputJoy8->ReadState(state);
   if (r == TDeviceResult::kNotAcquired) {
-    if (!FDInputJoy8->Acquire()) return kJoystickAcquireFailed;
+    if (!FDInputJoy8->Acquire()) {
+      LetGo();
+      return kJoystickAcquireFailed;
+    }
     r = FDInputJoy8->ReadState(state);
   }
   if (!Succeeded(r)) return kJoystickReadFailed;
   FDIJoyState2 = state;
   return kInputOk;
+}
+
+void TJoystick::LetGo() {
+  FDIJoyState2 = TDIJoyState2{};
+  for (auto& pov : FDIJoyState2.rgdwPOV) pov = kPovCentred;
 }
 
 // --- TPowerInput -------------------------------------------------------------------------
@@ -155,7 +166,12 @@ int TPowerInput::UpdateKeyboard() {
   TKeyState state{};
   TDeviceResult r = FDInputKbd8->ReadState(state);
   if (r == TDeviceResult::kNotAcquired) {
-    if (!FDInputKbd8->Acquire()) return kKeyboardAcquireFailed;
+    if (!FDInputKbd8->Acquire()) {
+      // The window is in the background: the player cannot be holding anything it would see,
+      // so every key reads as let go (with its released edge now) until the focus returns.
+      KeyBuf.fill(0);
+      return kKeyboardAcquireFailed;
+    }
     r = FDInputKbd8->ReadState(state);
   }
   if (r != TDeviceResult::kOk) return kKeyboardReadFailed;
@@ -198,7 +214,13 @@ int TPowerInput::UpdateMouse() {
 
 int TPowerInput::Update() {
   if (FDInputKbd8) {
-    if (const int r = UpdateKeyboard(); r != 0) return r;
+    if (const int r = UpdateKeyboard(); r != 0) {
+      // In the background the controllers are let go with the keys, though they are not read.
+      if (r == kKeyboardAcquireFailed) {
+        for (auto& joy : FJoystick) joy->LetGo();
+      }
+      return r;
+    }
   }
   if (FDInputMse8) {
     if (const int r = UpdateMouse(); r != 0) return r;

@@ -53,6 +53,9 @@ class TJoystick {
   int Initialize(TInputBackend& backend, const TJoystickInstance& instance);
   void Finalize();
   int Poll();
+  // The state of a controller nobody touches: axes and sliders 0, hats centred, no button.
+  // Taken when the owner window loses the focus, so nothing stays held in the background.
+  void LetGo();
 
   int ButtonCount() const { return FButtonCount; }
   int AxisCount() const { return FAxes; }
