@@ -204,10 +204,10 @@ TEST_F(SdlInputTest, KeyEdgesArriveAsScanCodes) {
   EXPECT_EQ(input.Finalize(), 0);
 }
 
-// Every named key, pressed on the X server by its keycode (evdev code + 8), must reach the game
-// as the scan code the evdev table gives it, through SDL and the SDL table. The other keys of the
-// tables depend on the server's keymap (SDL prefers the keysym there), so they are only listed.
-TEST_F(SdlInputTest, EveryNamedKeyCodeGivesTheScanCodeOfTheEvdevTable) {
+// Every key of the evdev table, pressed on the X server by its keycode (evdev code + 8), must
+// reach the game as the scan code that table gives it: the settings program reads keys by the
+// same table, so any difference is a control that can be bound but never fires.
+TEST_F(SdlInputTest, EveryKeyCodeGivesTheScanCodeOfTheEvdevTable) {
   if (!NeedXdotool()) GTEST_SKIP() << "xdotool is not installed";
   TSdlInput backend(window);
   TPowerInput input(&backend);
@@ -220,17 +220,16 @@ TEST_F(SdlInputTest, EveryNamedKeyCodeGivesTheScanCodeOfTheEvdevTable) {
       if (input.GetKbdKey(k)) down.insert(k);
     return down;
   };
-  const std::set<int> notInSdl = {227};  // SDL has no scancode for the wake key
   std::set<int> checked;
-  std::string others;
+  std::set<int> wanted;
   for (const auto& row : EvdevKeyTable()) {
     const uint32_t keycode = row.source + 8;
-    if (keycode > 255 || notInSdl.contains(row.dik)) continue;  // X keycodes stop at 255
+    if (keycode > 255) continue;  // X keycodes stop at 255
+    wanted.insert(row.dik);
     // xdotool reads a lone digit as that key's name, so keycode 9 is written 09.
     const std::string kc = (keycode < 10 ? "0" : "") + std::to_string(keycode);
     ASSERT_TRUE(RunTool({"xdotool", "keydown", kc}));
-    WaitFor([&] { return !downKeys().empty(); }, [&] { input.Update(); },
-            std::chrono::milliseconds(HasKeyName(row.dik) ? 1000 : 200));
+    WaitFor([&] { return !downKeys().empty(); }, [&] { input.Update(); }, std::chrono::milliseconds(1000));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     input.Update();
     const std::set<int> down = downKeys();
@@ -241,22 +240,14 @@ TEST_F(SdlInputTest, EveryNamedKeyCodeGivesTheScanCodeOfTheEvdevTable) {
     std::string got;
     for (int k : down) got += " " + GetKeyName(k);
     if (got.empty()) got = " nothing";
-    if (!HasKeyName(row.dik)) {
-      if (down != std::set<int>{row.dik})
-        others += "\n  evdev " + std::to_string(row.source) + " (" + GetKeyName(row.dik) + "):" + got;
-      continue;
-    }
     EXPECT_EQ(down, std::set<int>{row.dik})
         << "evdev " << row.source << " (" << GetKeyName(row.dik) << ") arrived as" << got;
-    checked.insert(row.dik);
+    if (down == std::set<int>{row.dik}) checked.insert(row.dik);
   }
-  int namedKeys = 0;
-  for (int k = 1; k < 256; ++k) namedKeys += HasKeyName(k) && !notInSdl.contains(k) ? 1 : 0;
-  EXPECT_EQ(static_cast<int>(checked.size()), namedKeys);
-  if (!others.empty()) std::cout << "Unnamed keys that this X keymap delivers differently:" << others << "\n";
+  EXPECT_EQ(checked, wanted);
 }
 
-TEST_F(SdlInputTest, BackgroundWindowKeepsTheLastState) {
+TEST_F(SdlInputTest, BackgroundWindowLetsGoOfEveryKey) {
   if (!NeedXdotool()) GTEST_SKIP() << "xdotool is not installed";
   TSdlInput backend(window);
   TPowerInput input(&backend);
@@ -267,18 +258,56 @@ TEST_F(SdlInputTest, BackgroundWindowKeepsTheLastState) {
   other = SDL_CreateWindow("other", 330, 0, 200, 200, SDL_WINDOW_SHOWN);
   ASSERT_NE(other, nullptr);
   ASSERT_TRUE(Focus(other));
+  EXPECT_EQ(input.Update(), kKeyboardAcquireFailed);
+  EXPECT_FALSE(input.GetKbdKey(DIK_A));  // still held on the keyboard, but not for the game
+  EXPECT_TRUE(input.GetKReleased(DIK_A));
   ASSERT_TRUE(RunTool({"xdotool", "keyup", "38"}));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(input.Update(), kKeyboardAcquireFailed);
-    EXPECT_TRUE(input.GetKbdKey(DIK_A));
+    EXPECT_FALSE(input.GetKbdKey(DIK_A));
     EXPECT_FALSE(input.GetKReleased(DIK_A));
   }
 
   ASSERT_TRUE(Focus(window));
   EXPECT_EQ(input.Update(), 0);
   EXPECT_FALSE(input.GetKbdKey(DIK_A));
-  EXPECT_TRUE(input.GetKReleased(DIK_A));
+  EXPECT_FALSE(input.GetKPressed(DIK_A));
+}
+
+// Taps shorter than an update: X delivers the press and the release before the game reads the
+// keyboard again, and the game still sees one press per tap.
+TEST_F(SdlInputTest, TapsBetweenTwoUpdatesAreNotLost) {
+  if (!NeedXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  TSdlInput backend(window);
+  TPowerInput input(&backend);
+  ASSERT_EQ(input.Initialize(), 0);
+  ASSERT_EQ(input.Update(), 0);
+
+  struct TCase {
+    const char* what;
+    std::vector<std::string> keys;  // xdotool key arguments: each a whole tap
+    const char* reads;              // per update: D down, . up
+  };
+  const TCase cases[] = {
+      {"one tap", {"38"}, "D.."},
+      {"three taps", {"38", "38", "38"}, "D.D.D.."},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"xdotool", "key", "--delay", "5"};
+    args.insert(args.end(), c.keys.begin(), c.keys.end());
+    ASSERT_TRUE(RunTool(args)) << c.what;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // all of it queued
+    std::string got;
+    int presses = 0;
+    for (std::size_t i = 0; i < std::string(c.reads).size(); ++i) {
+      ASSERT_EQ(input.Update(), 0);
+      got += input.GetKbdKey(DIK_A) ? 'D' : '.';
+      presses += input.GetKPressed(DIK_A) ? 1 : 0;
+    }
+    EXPECT_EQ(got, c.reads) << c.what;
+    EXPECT_EQ(presses, static_cast<int>(c.keys.size())) << c.what;
+  }
 }
 
 TEST_F(SdlInputTest, MouseEventsAreBuffered) {

@@ -1,9 +1,12 @@
 #include "shared/input/sdl/sdl_input.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <deque>
 #include <mutex>
 
+#include "shared/input/key_latch.h"
 #include "shared/input/scan_codes.h"
 
 namespace pelicarto {
@@ -33,26 +36,94 @@ class TForeground {
   bool acquired_ = false;
 };
 
+// The owner window's key events, watched on SDL's event queue as they are queued and latched,
+// so that a tap shorter than a tick still reads as down for one update. Losing the focus lets
+// go of every key; on taking the focus the keys already held (SDL's own state) are taken up.
+//
+// On X11 the keys come from the X events themselves, by keycode (evdev code + 8), as the
+// settings program reads them: SDL names some keys by the keymap's symbol instead (keypad
+// comma arrives as keypad period, Zenkaku/Hankaku as the mode switch), and a control bound
+// to such a key in the settings program would never fire in the game.
 class TSdlKeyboard : public TKeyboardDevice {
  public:
-  explicit TSdlKeyboard(SDL_Window* owner) : fg_(owner) {}
-  bool Acquire() override { return fg_.Acquire(); }
-  void Unacquire() override { fg_.Unacquire(); }
-  TDeviceResult ReadState(TKeyState& state) override {
-    SDL_PumpEvents();  // the state of the keys now, as a device read would give it
-    if (!fg_.Held()) return TDeviceResult::kNotAcquired;
+  explicit TSdlKeyboard(SDL_Window* owner) : fg_(owner), windowId_(SDL_GetWindowID(owner)) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(owner, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+      x11Window_ = info.info.x11.window;
+      x11_ = true;
+      wmEventsBefore_ = SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+    SDL_AddEventWatch(&TSdlKeyboard::Watch, this);
+  }
+  ~TSdlKeyboard() override {
+    SDL_DelEventWatch(&TSdlKeyboard::Watch, this);
+    if (x11_) SDL_EventState(SDL_SYSWMEVENT, wmEventsBefore_);
+  }
+  TSdlKeyboard(const TSdlKeyboard&) = delete;
+  TSdlKeyboard& operator=(const TSdlKeyboard&) = delete;
+
+  bool Acquire() override {
+    if (!fg_.Acquire()) return false;
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
-    if (keys == nullptr) return TDeviceResult::kFailed;
-    state.fill(0);
-    for (const auto& row : SdlScancodeTable()) {
-      if (static_cast<int>(row.source) < count && keys[row.source] != 0) state[row.dik] = 0x80;
+    if (keys != nullptr) {
+      for (const auto& row : SdlScancodeTable()) {
+        if (static_cast<int>(row.source) < count && keys[row.source] != 0) latch_.KeyEvent(row.dik, true);
+      }
     }
+    return true;
+  }
+  void Unacquire() override {
+    fg_.Unacquire();
+    latch_.ReleaseAll();
+  }
+  TDeviceResult ReadState(TKeyState& state) override {
+    SDL_PumpEvents();  // the events up to now, as a device read would give them
+    if (!fg_.Held()) {
+      latch_.ReleaseAll();
+      return TDeviceResult::kNotAcquired;
+    }
+    latch_.Read(state);
     return TDeviceResult::kOk;
   }
 
  private:
+  static int SDLCALL Watch(void* self, SDL_Event* e) {
+    static_cast<TSdlKeyboard*>(self)->Take(*e);
+    return 0;
+  }
+  void Take(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (x11_ || e.key.windowID != windowId_ || e.key.repeat != 0) return;
+        if (const uint8_t dik = DikFromSdlScancode(e.key.keysym.scancode); dik != 0)
+          latch_.KeyEvent(dik, e.type == SDL_KEYDOWN);
+        break;
+      case SDL_SYSWMEVENT: {
+        if (!x11_ || e.syswm.msg == nullptr || e.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+        const XEvent& x = e.syswm.msg->msg.x11.event;
+        if ((x.type != KeyPress && x.type != KeyRelease) || x.xkey.window != x11Window_) return;
+        // With detectable auto-repeat a held key repeats as presses only, which the latch ignores.
+        if (const uint8_t dik = DikFromX11Keycode(x.xkey.keycode); dik != 0)
+          latch_.KeyEvent(dik, x.type == KeyPress);
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (e.window.windowID == windowId_ && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) latch_.ReleaseAll();
+        break;
+      default:
+        break;
+    }
+  }
+
   TForeground fg_;
+  Uint32 windowId_;
+  bool x11_ = false;
+  Window x11Window_ = 0;
+  Uint8 wmEventsBefore_ = SDL_DISABLE;
+  TKeyLatch latch_;
 };
 
 // Collects the owner window's mouse events from SDL's event queue as they are queued, up to
