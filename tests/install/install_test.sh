@@ -68,6 +68,34 @@ if out=$("$prefix/bin/${programs[0]}" 2>&1); then fail "a launcher started witho
 case $out in *"incomplete"*) ;; *) fail "no reason given for a missing Data/: $out" ;; esac
 mv "$game/Data.away" "$game/Data"
 
+# The first start: without a configuration file the game launcher opens the settings program
+# first and starts the game only once the settings are saved. Played on stand-in programs in a
+# copy of the launcher, so the test needs no display.
+if [ -x "$prefix/bin/pelicarto" ]; then
+  fake="$work/first start"
+  mkdir -p "$fake/bin" "$fake/share/pelicarto/Data" "$fake/home"
+  cp "$prefix/bin/pelicarto" "$fake/bin/pelicarto"
+  printf '#!/bin/sh\necho game >>"$CALLS"\n' >"$fake/share/pelicarto/Pelicarto"
+  printf '#!/bin/sh\necho settings >>"$CALLS"\n[ "$SAVE" = yes ] || exit 0\nmkdir -p "$CONFIG_DIR" && echo {} >"$CONFIG_DIR/PelicartoGame.config"\n' \
+    >"$fake/share/pelicarto/PelicartoConfiguration"
+  chmod +x "$fake/share/pelicarto/Pelicarto" "$fake/share/pelicarto/PelicartoConfiguration"
+  first_start() {  # what, XDG_CONFIG_HOME, folder the settings write to, saved already?, save?, wanted calls
+    rm -rf "$fake/home" "$fake/calls"
+    mkdir -p "$fake/home"
+    if [ "$4" = yes ]; then mkdir -p "$3" && echo {} >"$3/PelicartoGame.config"; fi
+    local status=0
+    (cd / && HOME="$fake/home" XDG_CONFIG_HOME="$2" CONFIG_DIR="$3" SAVE="$5" CALLS="$fake/calls" \
+      "$fake/bin/pelicarto") || status=$?
+    expect_eq "first start, $1: exit status" "$status" 0
+    expect_eq "first start, $1: programs run" "$(tr '\n' ' ' <"$fake/calls" 2>/dev/null)" "$6"
+  }
+  xdg="$fake/home/xdg"
+  first_start "settings saved" "$xdg" "$xdg/Tobrek/Pelicarto" no yes "settings game "
+  first_start "settings cancelled" "$xdg" "$xdg/Tobrek/Pelicarto" no no "settings "
+  first_start "configured before" "$xdg" "$xdg/Tobrek/Pelicarto" yes no "game "
+  first_start "relative XDG_CONFIG_HOME" "relative" "$fake/home/.config/Tobrek/Pelicarto" no yes "settings game "
+fi
+
 # Desktop entries and icons.
 check_entry() {  # file, launcher name
   local entry=$1
