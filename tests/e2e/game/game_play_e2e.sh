@@ -14,6 +14,8 @@
 #               back to the pause, quit to the title menu, load a saved slot into the shop and go
 #               on to its next mission.
 #   modes       a sandbox game and leaving it; an extra episode picked from the list.
+#   taps        quick key taps (press and release at once, several inside one tick): every tap
+#               moves the title menu's highlight, none is lost.
 #   bad-files   a missing terrain texture layer (message, game runs), a corrupt configuration
 #               (error box), a corrupt save file and a corrupt mission file (the game goes on),
 #               missing music files (silence, the game runs).
@@ -630,8 +632,33 @@ bad_files() {
   step "damaged mission file and missing music survived"
 }
 
+# ------------------------------------------------------------------------------------------------
+taps() {
+  scenario=taps
+  write_config
+  start_game "$game"
+  to_title_menu
+  # xdotool key sends each key's press and release together, 12 ms after the previous tap by
+  # default: shorter than a tick, and often two taps inside one tick.
+  local delay want got
+  for delay in 40 12 1; do
+    xdotool key --delay "$delay" Down Down Down Down Down Down
+    expect '@state == "menu:main" && #item == 6' 5 "six Down taps $delay ms apart reaching the last item"
+    xdotool key --delay "$delay" Up Up Up Up Up Up
+    expect '@state == "menu:main" && #item == 0' 5 "six Up taps $delay ms apart back to the first item"
+  done
+  # Every tap is a line of its own: the highlight went through every item on the way.
+  want=$(printf '%s ' 0 1 2 3 4 5 6 5 4 3 2 1 0 1 2 3 4 5 6 5 4 3 2 1 0 1 2 3 4 5 6 5 4 3 2 1 0)
+  got=$(awk '/state=menu:main/ { for (i = 1; i <= NF; i++) if ($i ~ /^item=/) { v = substr($i, 6); if (v != last) printf "%s ", v; last = v } }' "$log")
+  [ "$got" = "$want" ] || fail "taps lost or doubled: the highlight went $got"
+  step "36 taps, none lost"
+  shot menu
+  quit_program
+}
+
 case $scenario_group in
   first-run) first_run ;;
+  taps) taps ;;
   mission) mission ;;
   pause) pause ;;
   modes) modes ;;
