@@ -302,12 +302,14 @@ void TMain::wczytajkfg() {
   ShowConfigValues();
 }
 
-void TMain::zapiszkfg() {
+bool TMain::zapiszkfg() {
   try {
     StoreWindowValues();
     config_->SaveConfig();
+    return true;
   } catch (const std::exception& e) {
     messages_.ShowMessage(this, QStringLiteral("Error while saving config file"), QString::fromStdString(e.what()));
+    return false;
   }
 }
 
@@ -385,7 +387,9 @@ void TMain::LoadReadMe() {
 }
 
 void TMain::btnokClick() {
-  if (config_) zapiszkfg();
+  // After a failed save the window stays open with every edit in place, so that the user can
+  // mend the cause and save again (or leave with "Cancel").
+  if (config_ && !zapiszkfg()) return;
   close();
 }
 

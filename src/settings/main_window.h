@@ -55,7 +55,8 @@ class TMain : public QWidget {
   // Loads the configuration file into the configuration (defaults on any error).
   void wczytajkfg();
   // Stores the window's values and saves the file; errors are shown in a message box.
-  void zapiszkfg();
+  // Returns whether the file was saved.
+  bool zapiszkfg();
 
   TConfig* Config() const { return config_.get(); }
   const TGraphicsModeList& GraphicsModes() const { return GraphicsModes_; }

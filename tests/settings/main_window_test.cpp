@@ -325,16 +325,55 @@ TEST_F(MainWindowTest, WithNoDisplayModesTheScreenKeepsItsValues) {
   EXPECT_EQ(saved["GameController"]["ControlList"][kCtlDropSurvivor]["Key"], DIK_T);
 }
 
-TEST_F(MainWindowTest, ASaveErrorIsShownAndTheWindowClosesAnyway) {
-  test::TTempFolder other;
-  const fs::path blocker = other.path() / "file";
-  test::WriteAll(blocker, "not a folder");
-  test::TScopedEnv home("XDG_CONFIG_HOME", blocker.string());  // the folder cannot be made
-  Open();
-  SaveAndExit();
-  ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].title, "Error while saving config file");
-  EXPECT_TRUE(messages.shown[0].text.contains("Cannot write file")) << messages.shown[0].text.toStdString();
+// A failed save shows the error and keeps the window open with the edits; once the cause is
+// mended "Save and exit" saves them and closes, while "Cancel" still leaves without saving.
+// The failures are ones that hold even for root, to whom permission bits mean nothing.
+TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowAndItsEdits) {
+  struct TBlock {
+    const char* name;
+    bool fileAsFolder;  // else a folder stands where the file goes
+  };
+  const TBlock blocks[] = {{"a file where a folder must be", true}, {"a folder as the file", false}};
+  for (const TBlock& block : blocks) {
+    for (const bool retry : {true, false}) {
+      SCOPED_TRACE(std::string(block.name) + (retry ? ", saved again" : ", cancelled"));
+      test::TTempFolder scratch;
+      const bool fileAsFolder = block.fileAsFolder;
+      const fs::path configHome = fileAsFolder ? scratch.path() / "blocker" : scratch.path();
+      test::TScopedEnv home("XDG_CONFIG_HOME", configHome.string());
+      if (fileAsFolder)
+        test::WriteAll(configHome, "not a folder");
+      else
+        fs::create_directories(ConfigFile());
+      messages.shown.clear();
+      window.reset();
+      Open();
+      Find<QSlider>("TrVolDzw")->setValue(7);
+      Find<QCheckBox>("chGrass")->setChecked(true);
+
+      Click(Find<QPushButton>("btnok"));
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_EQ(messages.shown[0].title, "Error while saving config file");
+      EXPECT_TRUE(messages.shown[0].text.contains("Cannot write file"))
+          << messages.shown[0].text.toStdString();
+      EXPECT_TRUE(window->isVisible());
+      EXPECT_EQ(Slider("TrVolDzw"), 7);
+      EXPECT_TRUE(Find<QCheckBox>("chGrass")->isChecked());
+
+      fs::remove(fileAsFolder ? configHome : ConfigFile());  // the user mends the cause
+      if (retry) {
+        SaveAndExit();
+        EXPECT_EQ(messages.shown.size(), 1u);
+        const json file = ReadConfig();
+        EXPECT_EQ(file["Sound"]["SoundVolume"], 70);
+        EXPECT_EQ(file["Display"]["ShowGrass"], true);
+      } else {
+        Click(Find<QPushButton>("btnanuluj"));
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(fs::exists(ConfigFile()));
+      }
+    }
+  }
 }
 
 TEST_F(MainWindowTest, TheControlListScrollsByTheWheel) {
