@@ -27,6 +27,7 @@ class QToolButton;
 namespace pelicarto {
 
 class TControllerPanel;
+class TQtInput;
 
 class TGetKeyWindow : public QDialog {
   Q_OBJECT
@@ -48,6 +49,8 @@ class TGetKeyWindow : public QDialog {
   void StartControlChange(int type, int index);
 
   TPowerInput& PowerInput1() { return *powerInput_; }
+  // The dialog's own keyboard backend; null when the caller gave a backend.
+  TQtInput* OwnInput() const { return ownBackend_.get(); }
   TPowerTimer& PowerTimer1() { return powerTimer_; }
   TControllerPanel* ControllerPanel() const { return controllerPanel_; }
   bool Capturing() const { return powerTimer_.MayProcess(); }
@@ -70,7 +73,7 @@ class TGetKeyWindow : public QDialog {
   bool TestMode() const;
   void BuildControllerPanel();
 
-  std::unique_ptr<TInputBackend> ownBackend_;
+  std::unique_ptr<TQtInput> ownBackend_;
   std::unique_ptr<TPowerInput> powerInput_;
   TPowerTimer powerTimer_;
   QTimer idleTimer_;  // runs the frame timer's idle passes while a capture is open

@@ -7,6 +7,12 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 #include "shared/input/scan_codes.h"
 #include "shared/input/sdl/sdl_input.h"
@@ -37,21 +43,42 @@ class TForeground {
 
 class TQtKeyboard : public TKeyboardDevice {
  public:
-  explicit TQtKeyboard(const TQtInput& input) : input_(input), fg_(input) {}
+  explicit TQtKeyboard(TQtInput& input) : input_(input), fg_(input) {}
   bool Acquire() override { return fg_.Acquire(); }
   void Unacquire() override { fg_.Unacquire(); }
   TDeviceResult ReadState(TKeyState& state) override {
     if (!fg_.Held()) return TDeviceResult::kNotAcquired;
-    state = input_.Keys();
+    input_.ReadKeys(state);
     return TDeviceResult::kOk;
   }
 
  private:
-  const TQtInput& input_;
+  TQtInput& input_;
   TForeground fg_;
 };
 
 using TQtSdlJoystick = TSdlJoystickDevice<TForeground>;
+
+#if QT_CONFIG(xcb)
+// The X server's keymap through Qt's own connection; false without one.
+bool QueryX11Keymap(uint8_t (&keymap)[32]) {
+  auto* app = qGuiApp;
+  if (app == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+  auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  if (connection == nullptr) return false;
+  xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+  if (reply == nullptr) return false;
+  static_assert(sizeof(reply->keys) == sizeof(keymap));
+  std::memcpy(keymap, reply->keys, sizeof(keymap));
+  std::free(reply);
+  return true;
+}
+#else
+bool QueryX11Keymap(uint8_t (&)[32]) {
+  return false;
+}
+#endif
 
 }  // namespace
 
@@ -68,7 +95,31 @@ bool PlatformGivesX11Keycodes() {
   return platform == QLatin1String("xcb") || platform == QLatin1String("wayland");
 }
 
-TQtInput::TQtInput(QWidget* owner) : owner_(owner) {}
+TKeyState KeyStateFromX11Keymap(const uint8_t (&keymap)[32]) {
+  TKeyState state{};
+  for (uint32_t keycode = 0; keycode < 256; ++keycode) {
+    if ((keymap[keycode / 8] & (1u << (keycode % 8))) == 0) continue;
+    if (const uint8_t dik = DikFromX11Keycode(keycode); dik != 0) state[dik] = 0x80;
+  }
+  return state;
+}
+
+TKeyState KeyStateFromModifiers(Qt::KeyboardModifiers modifiers) {
+  TKeyState state{};
+  if (modifiers.testFlag(Qt::ShiftModifier)) state[DIK_LSHIFT] = 0x80;
+  if (modifiers.testFlag(Qt::ControlModifier)) state[DIK_LCONTROL] = 0x80;
+  if (modifiers.testFlag(Qt::AltModifier)) state[DIK_LMENU] = 0x80;
+  return state;
+}
+
+TKeyState QueryKeyboard() {
+  // Without an X server (offscreen, a Wayland compositor) only the modifiers can be asked for.
+  if (uint8_t keymap[32]; QueryX11Keymap(keymap)) return KeyStateFromX11Keymap(keymap);
+  if (qGuiApp == nullptr) return {};
+  return KeyStateFromModifiers(QGuiApplication::queryKeyboardModifiers());
+}
+
+TQtInput::TQtInput(QWidget* owner, TKeyboardQuery query) : owner_(owner), query_(std::move(query)) {}
 
 TQtInput::~TQtInput() {
   Close();
@@ -81,10 +132,12 @@ bool TQtInput::OwnerActive() const {
 bool TQtInput::Open() {
   if (owner_ == nullptr || QCoreApplication::instance() == nullptr) return false;
   if (!open_) {
-    ReleaseKeys();
+    latch_.Clear();
+    ++epoch_;
     nativeIsX11_ = PlatformGivesX11Keycodes();
     QCoreApplication::instance()->installEventFilter(this);
     open_ = true;
+    TakeHeldKeys();
   }
   return true;
 }
@@ -93,7 +146,8 @@ void TQtInput::Close() {
   if (open_) {
     if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(this);
     open_ = false;
-    ReleaseKeys();
+    latch_.Clear();
+    ++epoch_;
   }
   if (startedJoystick_) {
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
@@ -102,8 +156,17 @@ void TQtInput::Close() {
 }
 
 void TQtInput::ReleaseKeys() {
-  keys_.fill(0);
+  latch_.ReleaseAll();
   ++epoch_;
+}
+
+void TQtInput::TakeHeldKeys() {
+  if (!query_) return;
+  const TKeyState held = query_();
+  for (int code = 1; code < 256; ++code) {
+    // A key the latch already has down stays as it is.
+    if ((held[static_cast<std::size_t>(code)] & 0x80) != 0) latch_.KeyEvent(code, true);
+  }
 }
 
 bool TQtInput::BelongsToOwner(QObject* watched) const {
@@ -118,13 +181,10 @@ bool TQtInput::eventFilter(QObject* watched, QEvent* event) {
       if (!BelongsToOwner(watched)) break;
       const auto* key = static_cast<const QKeyEvent*>(event);
       const uint8_t dik = ScanCodeOfKeyEvent(*key, nativeIsX11_);
-      if (event->type() == QEvent::KeyPress) {
-        // A held key repeats as presses: a key already down when the window became active is
-        // seen at its first repeat.
-        if (dik != 0) keys_[dik] = 0x80;
-      } else if (!key->isAutoRepeat() && dik != 0) {
-        keys_[dik] = 0;
-      }
+      // Auto-repeat comes as release and press pairs: its presses change nothing in the latch,
+      // its releases must not reach it.
+      if (dik != 0 && (event->type() == QEvent::KeyPress || !key->isAutoRepeat()))
+        latch_.KeyEvent(dik, event->type() == QEvent::KeyPress);
       // Keys belong to the capture alone: no button or shortcut of the window acts on them.
       return true;
     }
@@ -133,6 +193,9 @@ bool TQtInput::eventFilter(QObject* watched, QEvent* event) {
         event->accept();  // no application shortcut takes a key away from the capture
         return true;
       }
+      break;
+    case QEvent::WindowActivate:
+      if (watched == owner_) TakeHeldKeys();
       break;
     case QEvent::WindowDeactivate:
     case QEvent::Hide:

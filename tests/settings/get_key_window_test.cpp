@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include <functional>
+#include <vector>
 
+#include "settings/qt_input.h"
 #include "settings/qt_test_support.h"
 #include "shared/config/config.h"
 #include "shared/input/scan_codes.h"
@@ -24,6 +26,7 @@ constexpr int kRocket = kCtlShootRocket;  // default key S
 class CaptureFixture {
  public:
   explicit CaptureFixture(TInputBackend* backend) : window(nullptr, backend, clock, messages) {
+    if (TQtInput* own = window.OwnInput()) own->SetKeyboardQuery([this] { return held; });
     config.GameController.SetInput(&window.PowerInput1());
     config.PrepareControls();
     config.SetDefaults();
@@ -65,6 +68,7 @@ class CaptureFixture {
 
   test::TManualClock clock;
   test::TMessageRecorder messages;
+  TKeyState held{};  // the keys the windowing system says are down
   TGetKeyWindow window;
   TConfig config{"unused.config"};
 };
@@ -108,19 +112,49 @@ TEST(KeyCapture, NothingHappensUntilAKeyIsDown) {
   CaptureFixture f(nullptr);
   bool leftOpen = f.Capture(TGetKeyWindow::kCaptureKeyboard, kRocket, [&] {
     for (int i = 0; i < 5; ++i) f.Tick();
-    EXPECT_TRUE(f.window.isVisible());
-    QTest::keyPress(&f.window, Qt::Key_M);
-    QTest::keyRelease(&f.window, Qt::Key_M);  // pressed and released between two polls
-    f.Tick();
   });
   EXPECT_TRUE(leftOpen);
   EXPECT_EQ(f.Binding(kRocket).GetKey(), DIK_S);
   EXPECT_EQ(f.Binding(kRocket).GetKeyAsString(), "S");
 
+  // A key pressed and released between two polls is not missed.
+  leftOpen = f.Capture(TGetKeyWindow::kCaptureKeyboard, kRocket, [&] {
+    f.Tick();
+    QTest::keyPress(&f.window, Qt::Key_M);
+    QTest::keyRelease(&f.window, Qt::Key_M);
+    f.Tick();
+  });
+  EXPECT_FALSE(leftOpen);
+  EXPECT_EQ(f.Binding(kRocket).GetKey(), DIK_M);
+
   // "None" shows as "Not used".
   leftOpen = f.Capture(TGetKeyWindow::kCaptureKeyboard, kRocket, [&] { f.Click("btnNone"); });
   EXPECT_FALSE(leftOpen);
   EXPECT_EQ(f.Binding(kRocket).GetKeyAsString(), "Not used");
+}
+
+// A key already down when the capture starts is caught at the first poll, also one that never
+// repeats, such as a modifier.
+TEST(KeyCapture, KeysHeldBeforeTheDialogOpensAreCaughtAtTheFirstPoll) {
+  struct TCase {
+    const char* name;
+    std::vector<uint8_t> held;
+    uint8_t expected;
+  };
+  const TCase cases[] = {
+      {"a letter", {DIK_K}, DIK_K},
+      {"left Shift alone", {DIK_LSHIFT}, DIK_LSHIFT},
+      {"right Ctrl and right Shift: the lower scan code", {DIK_RCONTROL, DIK_RSHIFT}, DIK_RSHIFT},
+      {"escape cancels", {DIK_ESCAPE, DIK_A}, DIK_S},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptureFixture f(nullptr);
+    for (uint8_t k : c.held) f.held[k] = 0x80;
+    const bool leftOpen = f.Capture(TGetKeyWindow::kCaptureKeyboard, kRocket, [&] { f.Tick(); });
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(f.Binding(kRocket).GetKey(), c.expected);
+  }
 }
 
 TEST(KeyCapture, AKeyStillHeldFromTheLastCaptureIsNotCarriedOver) {

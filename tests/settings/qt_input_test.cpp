@@ -6,6 +6,10 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "shared/input/power_input.h"
 #include "shared/input/scan_codes.h"
 
@@ -27,8 +31,20 @@ class QtInputTest : public ::testing::Test {
     return input.GetKbdKey(dik);
   }
 
+  // Makes another window the active one and then the owner again.
+  void SwitchAwayAndBack(const std::function<void(QWidget& other)>& meanwhile) {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    meanwhile(other);
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+  }
+
   QDialog owner;
-  TQtInput backend{&owner};
+  TKeyState held{};  // what the windowing system says is down
+  TQtInput backend{&owner, [this] { return held; }};
   TPowerInput input{&backend};
 };
 
@@ -76,20 +92,128 @@ TEST_F(QtInputTest, TheWindowGetsNoKeysWhileTheInputIsOpen) {
   EXPECT_FALSE(owner.isVisible());
 }
 
+// A key that goes down and up again between two reads is not lost: it reads as down (a press)
+// once and as up (a release) at the next read.
+TEST_F(QtInputTest, TapsBetweenTwoReadsAreSeen) {
+  struct TCase {
+    const char* name;
+    int taps;  // press and release pairs between two reads
+  };
+  const TCase cases[] = {{"one tap", 1}, {"two taps", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < c.taps; ++i) {
+      QTest::keyPress(&owner, Qt::Key_Q);
+      QTest::keyRelease(&owner, Qt::Key_Q);
+    }
+    for (int i = 0; i < c.taps; ++i) {
+      EXPECT_TRUE(Down(DIK_Q));
+      EXPECT_TRUE(input.GetKPressed(DIK_Q));
+      EXPECT_FALSE(Down(DIK_Q));
+      EXPECT_TRUE(input.GetKReleased(DIK_Q));
+    }
+    EXPECT_FALSE(Down(DIK_Q));
+    EXPECT_FALSE(input.GetKReleased(DIK_Q));
+  }
+}
+
 TEST_F(QtInputTest, LosingTheActivationReleasesEveryKeyAndStopsReading) {
   QTest::keyPress(&owner, Qt::Key_S);
+  QTest::keyPress(&owner, Qt::Key_T);
   EXPECT_TRUE(Down(DIK_S));
-  QWidget other;
-  other.show();
-  other.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-  EXPECT_NE(input.Update(), kInputOk);
-  // Keys pressed meanwhile in another window are not seen.
-  QTest::keyPress(&other, Qt::Key_D);
-  owner.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+  EXPECT_TRUE(input.GetKbdKey(DIK_T));
+  SwitchAwayAndBack([&](QWidget& other) {
+    EXPECT_NE(input.Update(), kInputOk);
+    EXPECT_TRUE(input.GetKReleased(DIK_S));
+    EXPECT_TRUE(input.GetKReleased(DIK_T));
+    // Keys pressed meanwhile in another window are not seen; T is still held on the way back.
+    QTest::keyPress(&other, Qt::Key_D);
+    held[DIK_T] = 0x80;
+  });
+  // Back in the window no key is down that was let go while away, nor one pressed elsewhere;
+  // the key still held reads as let go once and then as pressed again.
   EXPECT_FALSE(Down(DIK_S));
   EXPECT_FALSE(input.GetKbdKey(DIK_D));
+  EXPECT_FALSE(input.GetKbdKey(DIK_T));
+  EXPECT_TRUE(Down(DIK_T));
+  EXPECT_TRUE(input.GetKPressed(DIK_T));
+  EXPECT_FALSE(Down(DIK_S));
+}
+
+// Keys held before the input opens never repeat into the window (modifiers never repeat at
+// all): the windowing system's word on them counts as their press.
+TEST_F(QtInputTest, KeysHeldBeforeTheInputOpensAreDownAtTheFirstRead) {
+  struct TCase {
+    const char* name;
+    std::vector<int> held;
+  };
+  const TCase cases[] = {
+      {"a letter", {DIK_K}},
+      {"left Shift alone", {DIK_LSHIFT}},
+      {"right Shift and right Ctrl", {DIK_RSHIFT, DIK_RCONTROL}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    input.Finalize();
+    held = {};
+    for (int k : c.held) held[static_cast<std::size_t>(k)] = 0x80;
+    ASSERT_EQ(input.Initialize(), kInputOk);
+    held = {};  // what is asked later does not matter
+    ASSERT_EQ(input.Update(), kInputOk);
+    for (int k = 1; k < 256; ++k) {
+      const bool expected = std::find(c.held.begin(), c.held.end(), k) != c.held.end();
+      EXPECT_EQ(input.GetKbdKey(k), expected) << k;
+    }
+  }
+  // Such a key is let go by an ordinary key event.
+  input.Finalize();
+  held = {};
+  held[DIK_LSHIFT] = 0x80;
+  ASSERT_EQ(input.Initialize(), kInputOk);
+  EXPECT_TRUE(Down(DIK_LSHIFT));
+  QTest::keyRelease(&owner, Qt::Key_Shift);
+  EXPECT_FALSE(Down(DIK_LSHIFT));
+}
+
+TEST(QtInputHeldKeys, TheXKeymapTellsLeftFromRight) {
+  struct TCase {
+    uint32_t x11Keycode;
+    uint8_t dik;  // 0: no scan code
+  };
+  const TCase cases[] = {
+      {9, DIK_ESCAPE},   {38, DIK_A},        {50, DIK_LSHIFT}, {62, DIK_RSHIFT}, {37, DIK_LCONTROL},
+      {105, DIK_RCONTROL}, {64, DIK_LMENU}, {108, DIK_RMENU}, {255, 0},         {3, 0},
+  };
+  // Each key alone, then all at once.
+  uint8_t all[32] = {};
+  TKeyState allExpected{};
+  for (const auto& c : cases) {
+    uint8_t keymap[32] = {};
+    keymap[c.x11Keycode / 8] = static_cast<uint8_t>(1u << (c.x11Keycode % 8));
+    all[c.x11Keycode / 8] |= keymap[c.x11Keycode / 8];
+    TKeyState expected{};
+    if (c.dik != 0) expected[c.dik] = allExpected[c.dik] = 0x80;
+    EXPECT_EQ(KeyStateFromX11Keymap(keymap), expected) << c.x11Keycode;
+  }
+  EXPECT_EQ(KeyStateFromX11Keymap(all), allExpected);
+}
+
+TEST(QtInputHeldKeys, ModifiersAloneAreTheLeftKeys) {
+  struct TCase {
+    Qt::KeyboardModifiers modifiers;
+    std::vector<int> down;
+  };
+  const TCase cases[] = {
+      {Qt::NoModifier, {}},
+      {Qt::ShiftModifier, {DIK_LSHIFT}},
+      {Qt::ControlModifier | Qt::AltModifier, {DIK_LCONTROL, DIK_LMENU}},
+      {Qt::KeypadModifier | Qt::MetaModifier, {}},
+  };
+  for (const auto& c : cases) {
+    TKeyState expected{};
+    for (int k : c.down) expected[static_cast<std::size_t>(k)] = 0x80;
+    EXPECT_EQ(KeyStateFromModifiers(c.modifiers), expected) << c.modifiers.toInt();
+  }
 }
 
 TEST(QtInputScanCodes, NativeX11CodesTellLeftFromRight) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Drives the real settings program on its own virtual X server with real key presses and mouse
-# clicks: it must open on "Read Me First", a key is rebound through the capture dialog, and
-# "Save and exit" must write a configuration file with the new key.
+# clicks: it must open on "Read Me First", keys are rebound through the capture dialog (one of
+# them a right Shift held down before the dialog opens), a save that fails must show the error
+# and keep the window open, and a second "Save and exit" must write a configuration file with
+# the new keys.
 #
 #   settings_e2e.sh PROGRAM [OUT_DIR]
 #
@@ -102,7 +104,46 @@ sleep 0.3
 shot controls-after "$main"
 [ "$(differ controls controls-after "$page")" -gt 0 ] || fail "the key caption did not change"
 
+# Rebind "Shoot from the machine guns" (row 7) with the right Shift held down before the dialog
+# opens: a modifier never repeats, so only the keyboard's state when the capture starts shows it.
+# (xdotool holds the left Shift along with the right one; letting go of it leaves the right alone.)
+xdotool keydown Shift_R
+xdotool keyup Shift_L
+xdotool mousemove --window "$main" "$rocket_x" $((rocket_y + 28)) click 1
+open_after=""
+for _ in $(seq 30); do
+  sleep 0.1
+  open_after=$(xdotool search --onlyvisible --name "^Control change\$" 2>/dev/null | head -n 1)
+  [ -n "$open_after" ] && xdotool windowfocus "$open_after" 2>/dev/null
+done
+xdotool keyup Shift_R
+[ -n "$open_after" ] && fail "the capture dialog did not take the held right Shift"
+xdotool mousemove --window "$main" 450 80   # off the buttons, which light up under it
+sleep 0.3
+shot controls-shift "$main"
+[ "$(differ controls-after controls-shift "$page")" -gt 0 ] || fail "the caption of the held Shift did not change"
+
+# A save that cannot succeed (a folder stands where the file goes): the error is shown and the
+# window stays open with its edits; once the folder is gone, "Save and exit" saves and ends.
 [ -e "$config" ] && fail "a configuration file was written before \"Save and exit\""
+mkdir -p "$config"
+xdotool mousemove --window "$main" 640 457 click 1   # "Save and exit"
+box=$(find_window "Error while saving config file") || fail "no error box after a failed save"
+sleep 0.3
+shot save-error "$box"
+xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+xdotool key Return
+for _ in $(seq 50); do xdotool search --onlyvisible --name "^Error while saving config file\$" >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name "^Error while saving config file\$" >/dev/null 2>&1 && fail "the error box stayed open"
+sleep 0.5
+kill -0 "$ppid" 2>/dev/null || fail "the program ended after a failed save"
+xdotool search --onlyvisible --name "^Pelicarto: Configuration\$" >/dev/null 2>&1 || fail "the main window closed after a failed save"
+xdotool mousemove --window "$main" 450 80
+sleep 0.3
+shot controls-kept "$main"
+[ "$(differ controls-shift controls-kept "$page")" -eq 0 ] || fail "the edits changed after a failed save"
+rmdir "$config"
+
 xdotool mousemove --window "$main" 640 457 click 1   # "Save and exit"
 for _ in $(seq 100); do kill -0 "$ppid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$ppid" 2>/dev/null && fail "the program did not end after \"Save and exit\""
@@ -114,8 +155,9 @@ cp "$config" "$out/PelicartoGame.config"
 # The file is one compact line, sections and keys in a fixed order.
 saved=$(cat "$config")
 keys=$(grep -o '"Key":[0-9]*' <<<"$saved" | cut -d: -f2 | tr '\n' ' ')
-# The defaults, except "Shoot a rocket" (the seventh control), which is now K (37).
-[ "$keys" = "203 205 44 45 16 30 37 32 17 2 3 4 5 6 7 8 9 10 19 " ] || fail "keys in the file: $keys"
+# The defaults, except "Shoot a rocket" (the seventh control), which is now K (37), and "Shoot
+# from the machine guns" (the eighth), now the right Shift (54).
+[ "$keys" = "203 205 44 45 16 30 37 54 17 2 3 4 5 6 7 8 9 10 19 " ] || fail "keys in the file: $keys"
 grep -q '"Sound":{"Output":1,"MusicVolume":250,"SoundVolume":250}' <<<"$saved" || fail "sound: $saved"
 grep -q '"Display":{"Brightness":2,"VisibilityRange":90,"DefaultCamera":1,"ShowGrass":false}' <<<"$saved" ||
   fail "display: $saved"
@@ -141,6 +183,6 @@ fi
 
 if [ -n "${SETTINGS_SHOTS:-}" ]; then
   mkdir -p "$SETTINGS_SHOTS"
-  for s in readme graphics sound controls capture; do cp "$out/$s.png" "$SETTINGS_SHOTS/settings-$s.png"; done
+  for s in readme graphics sound controls capture save-error; do cp "$out/$s.png" "$SETTINGS_SHOTS/settings-$s.png"; done
 fi
 echo "settings_e2e: PASS (screenshots in $out)"
