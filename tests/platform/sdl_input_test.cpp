@@ -147,6 +147,9 @@ class SdlInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!XvfbEnvironment::SkipReason().empty()) GTEST_SKIP() << XvfbEnvironment::SkipReason();
+    // SDL drops a click that it takes for the one that gave the window the focus; the test's
+    // clicks come from xdotool and must all arrive.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window = SDL_CreateWindow("input test", 0, 0, 320, 240, SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
