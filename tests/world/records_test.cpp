@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "game/math/numbers.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
-#include "game/world/numbers.h"
 #include "game/world/wrap.h"
 
 namespace pelicarto {

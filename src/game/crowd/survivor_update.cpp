@@ -6,33 +6,20 @@
 
 #include "game/crowd/smoke.h"
 #include "game/crowd/survivor.h"
+#include "game/math/angles.h"
+#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
-#include "game/world/numbers.h"
 
 namespace pelicarto {
 
 namespace {
 
-constexpr long double kRadPerDeg = std::numbers::pi_v<long double> / 180.0L;
-
-long double SinDeg(long double a) {
-  return std::sin(a * kRadPerDeg);
-}
-long double CosDeg(long double a) {
-  return std::cos(a * kRadPerDeg);
-}
-
 // Any heading into [0, 360).
 long double Wrap360(long double a) {
   return WrapValue(a, 360);
-}
-
-// (Round(d) + 360) mod 360, the remainder keeping the dividend's sign.
-int64_t HeadingGapOf(long double d) {
-  return Mod<int64_t>(Round(d) + 360, 360);
 }
 
 // Turns heading k toward d by `step`, stopping on d, and wraps it.
@@ -43,8 +30,8 @@ void TurnBy(long double& k, long double step, long double d) {
 
 // Moves the survivor `dist` along its heading.
 void Walk(TSurvivor& s, long double dist) {
-  s.x = static_cast<double>(s.x + dist * SinDeg(s.kier));
-  s.z = static_cast<double>(s.z - dist * CosDeg(s.kier));
+  s.x = static_cast<double>(s.x + dist * SinDegL(s.kier));
+  s.z = static_cast<double>(s.z - dist * CosDegL(s.kier));
 }
 
 double SurfaceAt(const TGameContext& ctx, double x, double z, double y) {
@@ -56,16 +43,16 @@ double SurfaceUnder(const TGameContext& ctx, const TSurvivor& s) {
 
 // The surface height one third of a unit ahead.
 double SurfaceAhead(const TGameContext& ctx, const TSurvivor& s) {
-  const double ax = static_cast<double>(s.x + SinDeg(s.kier) / 3);
-  const double az = static_cast<double>(s.z - CosDeg(s.kier) / 3);
+  const double ax = static_cast<double>(s.x + SinDegL(s.kier) / 3);
+  const double az = static_cast<double>(s.z - CosDegL(s.kier) / 3);
   return SurfaceAt(ctx, ax, az, s.y);
 }
 
 // A point at distance r from the survivor's feet along its fallen body (kier, przewroc).
 TPoint3 BodyPoint(const TSurvivor& s, double r) {
   const long double p = s.przewroc;
-  return {static_cast<double>(s.x + r * SinDeg(s.kier) * SinDeg(p)), static_cast<double>(s.y + r * CosDeg(p)),
-          static_cast<double>(s.z - r * CosDeg(s.kier) * SinDeg(p))};
+  return {static_cast<double>(s.x + r * SinDegL(s.kier) * SinDegL(p)), static_cast<double>(s.y + r * CosDegL(p)),
+          static_cast<double>(s.z - r * CosDegL(s.kier) * SinDegL(p))};
 }
 
 double Speed(double dx, double dy, double dz) {
@@ -323,7 +310,7 @@ void TSurvivor::Update(TGameContext& ctx) {
       const double h = SurfaceUnder(ctx, *this);
       if (h >= y) {
         LandingImpact(ctx);
-        if (std::fabs(SinDeg(ani)) < 0.2) dy = 0.2;
+        if (std::fabs(SinDegL(ani)) < 0.2) dy = 0.2;
         y = h;
       }
       if (sila > 0 && Distance3D(x, y, z, tx, ctx.mothership.y, tz) < 10) {
@@ -360,7 +347,7 @@ void TSurvivor::Update(TGameContext& ctx) {
         const double h = SurfaceUnder(ctx, *this);
         if (h >= y) {
           LandingImpact(ctx);
-          if (std::fabs(SinDeg(ani)) < 0.2) dy = 0.2;
+          if (std::fabs(SinDegL(ani)) < 0.2) dy = 0.2;
           y = h;
         }
       }
@@ -389,7 +376,7 @@ void TSurvivor::Update(TGameContext& ctx) {
         stoi = false;
         double v = rnd.RandomReal() * 0.25 + 0.25;
         if (kier != target) {
-          int64_t w = HeadingGapOf(kier - target);
+          int64_t w = HeadingGap(kier - target);
           if (w == 180) w = rnd.RandomInt(2) == 0 ? 179 : 181;
           const bool nearlyFacing = std::fabs(kier - target) < 20;
           long double step = 2;
@@ -401,7 +388,7 @@ void TSurvivor::Update(TGameContext& ctx) {
               stoi = true;
             }
             kier += step;
-            if (HeadingGapOf(kier - target) <= 180) kier = target;
+            if (HeadingGap(kier - target) <= 180) kier = target;
           } else {
             if (!nearlyFacing) {
               step = rnd.RandomReal() * 6 + 1;
@@ -410,7 +397,7 @@ void TSurvivor::Update(TGameContext& ctx) {
               stoi = true;
             }
             kier -= step;
-            if (HeadingGapOf(kier - target) > 180) kier = target;
+            if (HeadingGap(kier - target) > 180) kier = target;
           }
           kier = Wrap360(kier);
         }
@@ -420,7 +407,7 @@ void TSurvivor::Update(TGameContext& ctx) {
         const double h = SurfaceUnder(ctx, *this);
         if (h >= y) {
           LandingImpact(ctx);
-          if (v > 0.1 && std::fabs(SinDeg(ani)) < 0.2) dy = rnd.RandomReal() * 0.03 + 0.18;
+          if (v > 0.1 && std::fabs(SinDegL(ani)) < 0.2) dy = rnd.RandomReal() * 0.03 + 0.18;
           y = h;
         }
       }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "game/crowd/smoke.h"
+#include "game/math/angles.h"
 #include "game/player/geometry.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
@@ -13,7 +14,6 @@ namespace pelicarto {
 
 namespace {
 
-constexpr double kDegrees = std::numbers::pi / 180;
 
 double Speed(double dx, double dy, double dz) { return SafeSqrt(dx * dx + dy * dy + dz * dz); }
 
@@ -65,7 +65,7 @@ void UpdatePiece(TGameContext& ctx, TTrash& t) {
   if (t.dy <= 0 && t.y <= GroundHeightAt(ctx, t.x, t.z, t.y)) {
     LandOnGround(ctx, t);
   } else {
-    const double w = ctx.windDirection * kDegrees;
+    const double w = ctx.windDirection * kRadPerDeg;
     t.dx += std::sin(w) * ctx.wind / 4;
     t.dz -= std::cos(w) * ctx.wind / 4;
   }

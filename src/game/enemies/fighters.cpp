@@ -7,36 +7,18 @@
 
 #include "game/assets/obj_model.h"
 #include "game/crowd/smoke.h"
+#include "game/math/angles.h"
+#include "game/math/matrix.h"
+#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
-#include "game/world/matrix.h"
-#include "game/world/numbers.h"
 #include "game/world/wrap.h"
 
 namespace pelicarto {
 
 namespace {
-
-constexpr double kDegree = std::numbers::pi / 180.0;
-
-double SinDeg(double a) { return std::sin(a * kDegree); }
-double CosDeg(double a) { return std::cos(a * kDegree); }
-
-// How far heading a lies past heading b, rounded to whole degrees, in [0, 360). The target of an
-// attack may lie beyond 360 (the weave and the jitter are added to a heading), so the remainder
-// is taken into [0, 360) whatever the sign.
-int64_t HeadingGap(double a, double b) {
-  const int64_t r = Mod<int64_t>(Round(a - b), 360);
-  return r < 0 ? r + 360 : r;
-}
-
-double WrapHeading(double h) {
-  if (h >= 360) return h - 360;
-  if (h < 0) return h + 360;
-  return h;
-}
 
 // The n of a "one chance in n" draw.
 int32_t Chance(double n) { return CheckedToInt<int32_t>(Round(n)); }

@@ -7,12 +7,13 @@
 #include "game/crowd/smoke.h"
 #include "game/crowd/survivor.h"
 #include "game/enemies/scenery.h"
+#include "game/math/angles.h"
+#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/player/lander.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
-#include "game/world/numbers.h"
 #include "game/world/wrap.h"
 
 namespace pelicarto {
@@ -148,7 +149,7 @@ void BurnFuelAndFall(TGameContext& ctx, TRocket& r) {
   r.dy -= 3 * g;
   if (r.paliwo > 0) {
     // The flare burns with a smoke trail that curls with its spin.
-    const double a = static_cast<double>(r.obrot) * (std::numbers::pi / 180);
+    const double a = static_cast<double>(r.obrot) * kRadPerDeg;
     const double vx = 0.05 * std::sin(a) + 0.04 * (rnd.RandomReal() - 0.5);
     const double vy = 0.04 * (rnd.RandomReal() - 0.5);
     const double vz = 0.04 * (rnd.RandomReal() - 0.5) - 0.05 * std::cos(a);

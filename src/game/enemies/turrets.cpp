@@ -6,27 +6,17 @@
 
 #include "game/assets/obj_model.h"
 #include "game/crowd/smoke.h"
+#include "game/math/angles.h"
+#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
-#include "game/world/numbers.h"
 #include "game/world/wrap.h"
 
 namespace pelicarto {
 
 namespace {
-
-constexpr double kDegree = std::numbers::pi / 180.0;
-
-double SinDeg(double a) { return std::sin(a * kDegree); }
-double CosDeg(double a) { return std::cos(a * kDegree); }
-
-// How far heading a lies past heading b, rounded to whole degrees, in [0, 360).
-int64_t HeadingGap(double a, double b) {
-  const int64_t r = Mod<int64_t>(Round(a - b), 360);
-  return r < 0 ? r + 360 : r;
-}
 
 // Turns `heading` by `step` towards `target` the shorter way (a target exactly behind counts as
 // lying towards lower headings) and stops on the target when the turn passes it. Leaves the
@@ -40,12 +30,6 @@ void TurnHeading(double& heading, double step, double target) {
     heading += step;
     if (HeadingGap(heading, target) <= 180) heading = target;
   }
-}
-
-double WrapHeading(double h) {
-  if (h >= 360) return h - 360;
-  if (h < 0) return h + 360;
-  return h;
 }
 
 // Moves `value` by `step` towards `target`, not past it.

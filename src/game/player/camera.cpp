@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/math/angles.h"
 #include "game/player/geometry.h"
 #include "game/world/context.h"
 #include "shared/config/config.h"
@@ -12,7 +13,6 @@ namespace pelicarto {
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;
 // Seconds per tick, as the listener's velocity is given per second (doubled).
 constexpr double kTickSeconds = 0.0166667;
 constexpr double kListenerScale = 0.03;
@@ -36,10 +36,10 @@ TView ViewOf(const TPlayer& p) {
           p.dx,
           p.dy,
           p.dz,
-          std::sin(p.kier * kDegree),
-          std::cos(p.kier * kDegree),
-          std::sin(a * kDegree),
-          std::cos(a * kDegree),
+          std::sin(p.kier * kRadPerDeg),
+          std::cos(p.kier * kRadPerDeg),
+          std::sin(a * kRadPerDeg),
+          std::cos(a * kRadPerDeg),
           SafeSqrt(p.dx * p.dx + p.dz * p.dz)};
 }
 
@@ -110,7 +110,7 @@ void ObserverEye(TGameContext& ctx, const TView& v, TCamera& goal) {
     gy = v.y + (gy - v.y) * 30 / d;
     gz = v.z + (gz - v.z) * 30 / d;
   } else if (d > 400) {
-    const double b = (ctx.player.kier + 60 * (ctx.random.RandomReal() - 0.5)) * kDegree;
+    const double b = (ctx.player.kier + 60 * (ctx.random.RandomReal() - 0.5)) * kRadPerDeg;
     const double radius = 400 - ctx.random.RandomInt(100);
     gx = v.x + radius * std::sin(b);
     gy = v.y + 70 * (ctx.random.RandomReal() - 0.5);
@@ -207,7 +207,7 @@ void ListenerStep(TGameContext& ctx, const TPoint3& eyeBefore) {
   const std::array<float, 3> velocity{static_cast<float>((current[0] - eyeBefore.x) / (2 * kTickSeconds)),
                                       static_cast<float>((current[1] - eyeBefore.y) / (2 * kTickSeconds)),
                                       static_cast<float>((current[2] - eyeBefore.z) / (2 * kTickSeconds))};
-  const double heading = ctx.game.katkamera * kDegree;
+  const double heading = ctx.game.katkamera * kRadPerDeg;
   const std::array<float, 3> forward{static_cast<float>(kListenerScale * std::sin(heading)), 0.0f,
                                      static_cast<float>(-kListenerScale * std::cos(heading))};
   const std::array<float, 3> top{0.0f, static_cast<float>(kListenerScale), 0.0f};

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/player/lander.h"
 #include "game/world/context.h"
-#include "game/world/numbers.h"
 #include "shared/input/power_input.h"
 
 namespace pelicarto {

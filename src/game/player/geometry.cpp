@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "game/crowd/smoke.h"
+#include "game/math/angles.h"
+#include "game/math/numbers.h"
 #include "game/world/context.h"
-#include "game/world/numbers.h"
 
 namespace pelicarto {
 
@@ -63,7 +64,7 @@ int32_t FreeOrRandomSlot(TGameContext& ctx, const std::vector<T>& table) {
 double HeadingOf(double dx, double dz) {
   if (dx == 0) return dz > 0 ? 180.0 : 0.0;
   const long double angle =
-      std::atan(static_cast<long double>(dz) / dx) * (180.0L / std::numbers::pi_v<long double>);
+      std::atan(static_cast<long double>(dz) / dx) * kDegPerRadL;
   double heading = static_cast<double>(dx > 0 ? angle + 90 : angle + 270);
   // For a vector all but parallel to z the arctangent rounds to exactly 90 degrees.
   if (heading >= 360) heading -= 360;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/world/matrix.h"
+#include "game/math/matrix.h"
 #include "game/world/vectors.h"
 
 namespace pelicarto {

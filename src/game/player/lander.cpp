@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/math/matrix.h"
+#include "game/math/numbers.h"
 #include "game/world/context.h"
-#include "game/world/matrix.h"
-#include "game/world/numbers.h"
 
 namespace pelicarto {
 

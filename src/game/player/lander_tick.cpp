@@ -9,23 +9,19 @@
 #include "game/crowd/smoke.h"
 #include "game/crowd/survivor.h"
 #include "game/enemies/scenery.h"
+#include "game/math/angles.h"
+#include "game/math/matrix.h"
+#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/player/lander.h"
 #include "game/player/weapons.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
-#include "game/world/matrix.h"
-#include "game/world/numbers.h"
 #include "shared/config/config.h"
 
 namespace pelicarto {
 
 namespace {
-
-constexpr double kDegree = std::numbers::pi / 180.0;
-
-double SinDeg(double a) { return std::sin(a * kDegree); }
-double CosDeg(double a) { return std::cos(a * kDegree); }
 
 // The lander stands on the ground when its centre is this far above it.
 constexpr double kStandHeight = 5;

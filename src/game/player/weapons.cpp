@@ -5,10 +5,11 @@
 #include <numbers>
 #include <optional>
 
+#include "game/math/angles.h"
+#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
-#include "game/world/numbers.h"
 #include "game/world/wrap.h"
 #include "shared/config/config.h"
 
@@ -16,10 +17,6 @@ namespace pelicarto {
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;
-
-double SinDeg(double a) { return std::sin(a * kDegree); }
-double CosDeg(double a) { return std::cos(a * kDegree); }
 
 constexpr double kRocketSpeed = 4.0;
 constexpr double kRoundSpeed = 15.0;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/math/angles.h"
 #include "game/player/geometry.h"
 #include "game/render/renderer.h"
 #include "game/render/screen_space.h"
@@ -12,10 +13,7 @@ namespace pelicarto {
 
 namespace {
 
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
-double SinDeg(double a) { return std::sin(a * kDegree); }
-double CosDeg(double a) { return std::cos(a * kDegree); }
 
 void LookAt(double ex, double ey, double ez, double tx, double ty, double tz) {
   gluLookAt(ex, ey, ez, tx, ty, tz, 0, 1, 0);

@@ -1,21 +1,21 @@
 #include "game/render/entities.h"
 
 #include <cmath>
+#include <numbers>
 #include <cstddef>
 
+#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/render/effects.h"
 #include "game/render/objects.h"
 #include "game/render/textures.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
-#include "game/world/numbers.h"
 
 namespace pelicarto {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // The entity at world (x, z) as seen from the lander: its position on the nearest copy of the
 // world, and whether it lies inside the square window of `range` cells around the lander.
@@ -153,7 +153,7 @@ void DrawApproachLights(const TGameContext& ctx, const TRenderState& state) {
   const bool cleared = (ctx.player.namatce && ctx.player.zyje) || ctx.game.etap == missionArrival;
   const auto alpha = static_cast<GLfloat>((34 - r) / 34 * 0.8);
   for (int k = 0; k < 3; ++k) {
-    const double angle = 120.0 * k * kPi / 180 + a;
+    const double angle = 120.0 * k * std::numbers::pi / 180 + a;
     DrawGlow(state, std::sin(angle) * r, -8, std::cos(angle) * r, 3, cleared ? 0.0f : 1.0f, cleared ? 1.0f : 0.0f, 0,
              alpha);
   }

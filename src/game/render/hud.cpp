@@ -8,9 +8,9 @@
 #include <numbers>
 #include <utility>
 
+#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/world/context.h"
-#include "game/world/numbers.h"
 #include "shared/config/config.h"
 
 namespace pelicarto {

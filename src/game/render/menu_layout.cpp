@@ -6,11 +6,11 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "game/math/numbers.h"
 #include "game/player/lander.h"
 #include "game/render/menu_screens.h"
 #include "game/shell/menus.h"
 #include "game/world/context.h"
-#include "game/world/numbers.h"
 #include "shared/config/config.h"
 
 namespace pelicarto {

@@ -4,9 +4,9 @@
 #include <cstddef>
 
 #include "game/assets/obj_model.h"
+#include "game/math/numbers.h"
 #include "game/render/textures.h"
 #include "game/world/context.h"
-#include "game/world/numbers.h"
 #include "game/world/random.h"
 
 namespace pelicarto {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/math/angles.h"
 #include "game/player/geometry.h"
 #include "game/render/textures.h"
 #include "game/world/context.h"
@@ -10,10 +11,7 @@ namespace pelicarto {
 
 namespace {
 
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
-double SinDeg(double a) { return std::sin(a * kDegree); }
-double CosDeg(double a) { return std::cos(a * kDegree); }
 
 void RotateX(double a) { glRotated(a, 1, 0, 0); }
 void RotateZ(double a) { glRotated(a, 0, 0, 1); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/math/angles.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
 
@@ -10,7 +11,6 @@ namespace pelicarto {
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;
 // The air ends 100 below the deck; the sky fades over the 250 beneath that.
 constexpr double kAirTopBelowDeck = 100;
 constexpr double kFadeDepth = 250;
@@ -48,7 +48,7 @@ void AtmosphereTick(TGameContext& ctx) {
   ctx.starsVisibility =
       g.showStars ? 1.0 : ClampValue(1 - (m - kAirTopBelowDeck - e) / kStarFadeDepth, 0.0, 1.0);
 
-  const double wind = ctx.windDirection * kDegree;
+  const double wind = ctx.windDirection * kRadPerDeg;
   g.chmuryx = g.chmuryx - std::sin(wind) * ctx.wind / 20 + 0.0001 * ctx.player.dx;
   g.chmuryz = g.chmuryz - std::cos(wind) * ctx.wind / 20 - 0.0001 * ctx.player.dz;
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <limits>
 
-#include "game/world/numbers.h"
+#include "game/math/numbers.h"
 
 namespace pelicarto {
 

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/math/angles.h"
+#include "game/math/numbers.h"
 #include "game/world/context.h"
-#include "game/world/numbers.h"
 
 namespace pelicarto {
 
@@ -12,13 +13,6 @@ namespace {
 
 // 0 for 0, else the square root (the same rule as the shared SafeSqrt).
 double RootOrZero(double x) { return x == 0.0 ? 0.0 : std::sqrt(x); }
-
-// (Round(d) + 360) mod 360 with the dividend's sign. For a non-negative rounded value that is
-// the same as Round(d) mod 360, which cannot overflow when d is huge.
-int64_t HeadingGap(long double d) {
-  const int64_t r = Round(d);
-  return r >= 0 ? Mod<int64_t>(r, 360) : Mod<int64_t>(r + 360, 360);
-}
 
 // The world is centred on the origin and `corner` is minus half its width: a coordinate more than
 // half a world away from the lander moves by one world width onto the neighbouring copy.

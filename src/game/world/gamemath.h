@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/world/matrix.h"
+#include "game/math/matrix.h"
 #include "game/world/vectors.h"
 
 namespace pelicarto {

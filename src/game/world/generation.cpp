@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/crowd/survivor.h"
+#include "game/math/numbers.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
-#include "game/world/numbers.h"
 #include "shared/config/config.h"
 
 namespace pelicarto {

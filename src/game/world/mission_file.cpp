@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "game/crowd/survivor.h"
+#include "game/math/numbers.h"
 #include "game/world/codepage.h"
 #include "game/world/context.h"
-#include "game/world/numbers.h"
 #include "shared/config/atomic_file.h"
 
 namespace pelicarto {

@@ -5,8 +5,8 @@
 #include <exception>
 #include <system_error>
 
+#include "game/math/numbers.h"
 #include "game/world/context.h"
-#include "game/world/numbers.h"
 #include "game/world/setup.h"
 #include "shared/config/atomic_file.h"
 #include "shared/config/config.h"

@@ -1,4 +1,4 @@
-#include "game/world/matrix.h"
+#include "game/math/matrix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "game/world/matrix.h"
+#include "game/math/matrix.h"
+#include "game/math/angles.h"
 
 #include <cmath>
 #include <numbers>
@@ -29,7 +30,7 @@ void TMatrix4f::Rotate(float angle, float x, float y, float z) {
 
   // The angle is converted to radians once and rounded to single; sine and cosine are taken in
   // single precision.
-  const float radians = static_cast<float>(static_cast<double>(angle) * (std::numbers::pi / 180.0));
+  const float radians = static_cast<float>(static_cast<double>(angle) * kRadPerDeg);
   const float c = std::cos(radians);
   const float s = std::sin(radians);
   const float t = 1.0f - c;
