@@ -9,7 +9,9 @@ include(GoogleTest)
 add_library(pelicarto_render_fixture STATIC ${PROJECT_SOURCE_DIR}/tests/render/render_fixture.cpp)
 target_link_libraries(pelicarto_render_fixture PUBLIC pelicarto_render_rig GTest::gtest)
 target_include_directories(pelicarto_render_fixture PUBLIC ${PROJECT_SOURCE_DIR}/tests)
-target_compile_definitions(pelicarto_render_fixture PUBLIC PELICARTO_GAME_FOLDER="${CMAKE_BINARY_DIR}/game")
+# The source tree's own data (texts kept beside the code) for the tests that compare with it.
+target_compile_definitions(pelicarto_render_fixture PUBLIC PELICARTO_GAME_FOLDER="${CMAKE_BINARY_DIR}/game"
+                           PELICARTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 function(pelicarto_render_test_program name)
   add_executable(${name} ${ARGN})

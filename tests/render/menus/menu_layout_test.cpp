@@ -178,9 +178,8 @@ TEST_F(MenuLayout, TheTitleMenuHighlightsTheSelectedItem) {
 }
 
 TEST(CreditsScroller, TheRowsAreThoseOfTheCreditsFile) {
-  // The game's credits file sits in the source tree three folders above this test.
-  const std::string here = __FILE__;
-  const std::string root = here.substr(0, here.rfind("/tests/render/menus/"));
+  // The game's credits file sits in the source tree.
+  const std::string root = PELICARTO_SOURCE_DIR;
   std::ifstream in(root + "/data/texts/credits.txt");
   ASSERT_TRUE(in) << root;
   std::vector<std::string> rows;

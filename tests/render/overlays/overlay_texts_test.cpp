@@ -94,7 +94,7 @@ TEST(MissionTexts, TheClosingTextFollowsTheResultAndTheLandersLeft) {
 // The slides are also written down in the game's text folder; the two must not drift apart.
 TEST(TitleSlides, MatchTheTextsKeptWithTheGame) {
   const std::filesystem::path file =
-      std::filesystem::path(__FILE__).parent_path() / "../../../data/texts/title_slides.txt";
+      std::filesystem::path(PELICARTO_SOURCE_DIR) / "data/texts/title_slides.txt";
   std::ifstream in(file);
   ASSERT_TRUE(in.good()) << file;
   int rows = 0;
