@@ -227,30 +227,13 @@ bool TQtInput::EnumerateJoysticks(std::vector<TJoystickInstance>& found) {
     startedJoystick_ = true;
     SDL_JoystickEventState(SDL_IGNORE);
   }
-  SDL_JoystickUpdate();
-  const int count = SDL_NumJoysticks();
-  if (count < 0) return false;
-  for (int i = 0; i < count; ++i) {
-    const char* name = SDL_JoystickNameForIndex(i);
-    found.push_back({i, name != nullptr ? name : ""});
-  }
-  return true;
+  return ListSdlJoysticks(found);
 }
 
 int TQtInput::CreateJoystick(const TJoystickInstance& instance, std::unique_ptr<TJoystickDevice>& device,
                              TJoystickCaps& caps) {
-  SDL_Joystick* joystick = SDL_JoystickOpen(instance.index);
-  if (joystick == nullptr) return -39;
-  const int axes = SDL_JoystickNumAxes(joystick);
-  const int buttons = SDL_JoystickNumButtons(joystick);
-  const int hats = SDL_JoystickNumHats(joystick);
-  if (axes < 0 || buttons < 0 || hats < 0) {
-    SDL_JoystickClose(joystick);
-    return -47;
-  }
-  caps.axes = std::min(axes, 8);
-  caps.buttons = std::min(buttons, 128);
-  caps.povs = std::min(hats, 4);
+  SDL_Joystick* joystick = nullptr;
+  if (const int r = OpenSdlJoystick(instance, joystick, caps); r != 0) return r;
   device = std::make_unique<TQtSdlJoystick>(*this, joystick);
   return 0;
 }

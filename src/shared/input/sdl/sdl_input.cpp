@@ -264,6 +264,35 @@ void ReadSdlJoystick(SDL_Joystick* joystick, TDIJoyState2& state) {
     state.rgbButtons[i] = SDL_JoystickGetButton(joystick, i) != 0 ? 0x80 : 0x00;
 }
 
+bool ListSdlJoysticks(std::vector<TJoystickInstance>& found) {
+  found.clear();
+  SDL_JoystickUpdate();
+  const int count = SDL_NumJoysticks();
+  if (count < 0) return false;
+  for (int i = 0; i < count; ++i) {
+    const char* name = SDL_JoystickNameForIndex(i);
+    found.push_back({i, name != nullptr ? name : ""});
+  }
+  return true;
+}
+
+int OpenSdlJoystick(const TJoystickInstance& instance, SDL_Joystick*& joystick, TJoystickCaps& caps) {
+  joystick = SDL_JoystickOpen(instance.index);
+  if (joystick == nullptr) return -39;
+  const int axes = SDL_JoystickNumAxes(joystick);
+  const int buttons = SDL_JoystickNumButtons(joystick);
+  const int hats = SDL_JoystickNumHats(joystick);
+  if (axes < 0 || buttons < 0 || hats < 0) {
+    SDL_JoystickClose(joystick);
+    joystick = nullptr;
+    return -47;
+  }
+  caps.axes = std::min(axes, 8);
+  caps.buttons = std::min(buttons, 128);
+  caps.povs = std::min(hats, 4);
+  return 0;
+}
+
 TSdlInput::TSdlInput(SDL_Window* owner) : owner_(owner) {}
 
 TSdlInput::~TSdlInput() {
@@ -304,30 +333,13 @@ bool TSdlInput::EnumerateJoysticks(std::vector<TJoystickInstance>& found) {
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
     startedJoystick_ = true;
   }
-  SDL_JoystickUpdate();
-  const int count = SDL_NumJoysticks();
-  if (count < 0) return false;
-  for (int i = 0; i < count; ++i) {
-    const char* name = SDL_JoystickNameForIndex(i);
-    found.push_back({i, name != nullptr ? name : ""});
-  }
-  return true;
+  return ListSdlJoysticks(found);
 }
 
 int TSdlInput::CreateJoystick(const TJoystickInstance& instance, std::unique_ptr<TJoystickDevice>& device,
                               TJoystickCaps& caps) {
-  SDL_Joystick* joystick = SDL_JoystickOpen(instance.index);
-  if (joystick == nullptr) return -39;
-  const int axes = SDL_JoystickNumAxes(joystick);
-  const int buttons = SDL_JoystickNumButtons(joystick);
-  const int hats = SDL_JoystickNumHats(joystick);
-  if (axes < 0 || buttons < 0 || hats < 0) {
-    SDL_JoystickClose(joystick);
-    return -47;
-  }
-  caps.axes = std::min(axes, 8);
-  caps.buttons = std::min(buttons, 128);
-  caps.povs = std::min(hats, 4);
+  SDL_Joystick* joystick = nullptr;
+  if (const int r = OpenSdlJoystick(instance, joystick, caps); r != 0) return r;
   device = std::make_unique<TSdlJoystick>(owner_, joystick);
   return 0;
 }

@@ -41,6 +41,15 @@ class TSdlInput : public TInputBackend {
   bool startedJoystick_ = false;
 };
 
+// The attached game controllers as SDL lists them now, in its order; false when it cannot.
+// The joystick subsystem must be running.
+bool ListSdlJoysticks(std::vector<TJoystickInstance>& found);
+
+// Opens one of them and reads what it has, capped at what the record holds (8 axes, 128
+// buttons, 4 hats): 0, or -39 when it cannot be opened, -47 when its capabilities cannot be read
+// (the joystick is closed again then).
+int OpenSdlJoystick(const TJoystickInstance& instance, SDL_Joystick*& joystick, TJoystickCaps& caps);
+
 // SDL hat bits -> hundredths of a degree clockwise from up; kPovCentred when centred.
 uint32_t PovFromSdlHat(uint8_t hat);
 
