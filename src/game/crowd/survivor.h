@@ -48,6 +48,21 @@ class TSurvivor {
   void WatchOtherSurvivor(TGameContext& ctx, TSurvivor& other);
 
  private:
+  // The phases of Update, in the order it runs them; dist is the distance to the lander after
+  // this tick's motion. Each makes its random draws in the order Update always made them.
+  void Count(TGameContext& ctx) const;
+  void Bleed(TGameContext& ctx);
+  double Move(TGameContext& ctx);
+  void Burn(TGameContext& ctx);
+  void Idle(TGameContext& ctx, double dist);
+  void KnockedByLander(TGameContext& ctx, double dist);
+  void WalkToDoor(TGameContext& ctx);
+  void FleeOrWatch(TGameContext& ctx, double dist);
+  void RunToLander(TGameContext& ctx, double dist);
+  void FallOver(TGameContext& ctx);
+  void RunInFlames(TGameContext& ctx);
+  void TumbleAndSink(TGameContext& ctx);
+  void Gravity(TGameContext& ctx);
   // d is the distance to the lander after this tick's motion.
   void UpdateHead(TGameContext& ctx, double d);
   void LookForFighters(TGameContext& ctx);

@@ -192,17 +192,16 @@ void TSurvivor::UpdateHead(TGameContext& ctx, double d) {
   headUpAngle = (headUpAngleDest + 5 * headUpAngle) / 6;
 }
 
-void TSurvivor::Update(TGameContext& ctx) {
-  if (!jest) return;
-  TPlayer& pl = ctx.player;
+// Counting: the living friendly survivors and those walking to the door.
+void TSurvivor::Count(TGameContext& ctx) const {
   TGame& game = ctx.game;
-  TRandom& rnd = ctx.random;
-
-  // Counting.
   if (!zly && sila > 0) ++game.ilepilotow;
   if (nalotnisku == -1) ++game.pilotowbiegniedomatki;
+}
 
-  // Bleeding.
+// Bleeding while hurt.
+void TSurvivor::Bleed(TGameContext& ctx) {
+  TRandom& rnd = ctx.random;
   if (sila < 0.8 && rnd.RandomInt(CheckedToInt<int32_t>(Round(sila * 10) + 3)) == 0) {
     const double r = rnd.RandomReal() + 1;
     const TPoint3 p = BodyPoint(*this, r);
@@ -212,8 +211,11 @@ void TSurvivor::Update(TGameContext& ctx) {
     const double size = rnd.RandomReal() * 0.5 + 0.2;
     AddSmoke(ctx, smokeBlood, p.x, p.y, p.z, vx, vy, vz, size, 0.01, 1);
   }
+}
 
-  // Motion.
+// Motion and air drag; the distance to the lander after it.
+double TSurvivor::Move(TGameContext& ctx) {
+  TPlayer& pl = ctx.player;
   x += dx;
   y += dy;
   z += dz;
@@ -221,9 +223,12 @@ void TSurvivor::Update(TGameContext& ctx) {
   dz *= ctx.ground.gestoscpowietrza;
   if (palisie) sleeps = false;
   if (uciekaodgracza > 0) --uciekaodgracza;
-  const double dist = Distance3D(x, y, z, pl.x, pl.y, pl.z);
+  return Distance3D(x, y, z, pl.x, pl.y, pl.z);
+}
 
-  // Burning.
+// Burning (while on fire): flames and lost strength.
+void TSurvivor::Burn(TGameContext& ctx) {
+  TRandom& rnd = ctx.random;
   if (palisie) {
     if (rnd.RandomInt(2) == 0) {
       const double r = rnd.RandomReal() * 1.5 + 1;
@@ -237,8 +242,12 @@ void TSurvivor::Update(TGameContext& ctx) {
     sila -= 0.008;
     if (sila < 0) sila = 0;
   }
+}
 
-  // Idling, dozing and waving at the lander from a distance.
+// Standing up and unhurt: idling, dozing and waving at the lander from a distance.
+void TSurvivor::Idle(TGameContext& ctx, double dist) {
+  TPlayer& pl = ctx.player;
+  TRandom& rnd = ctx.random;
   if (sila > 0 && przewroc == 0) {
     if (stoi) {
       const bool nothingToDo = !pl.stoi || pl.grlot != nalotnisku || (!zly && pl.pilotow >= pl.ladownosc);
@@ -279,190 +288,209 @@ void TSurvivor::Update(TGameContext& ctx) {
       rodzani = 0;
     }
   }
+}
 
-  stoi = true;
+// Knocked about by the flying lander.
+void TSurvivor::KnockedByLander(TGameContext& ctx, double dist) {
+  TPlayer& pl = ctx.player;
+  if (!pl.stoi && dist < 8) {
+    const double dd = dist == 0 ? 0.01 : dist;
+    double v = std::fmin(Speed(pl.dx, pl.dy, pl.dz), 2.0);
+    x = pl.x + (x - pl.x) / dd * 8;
+    y = pl.y + (y - pl.y) / dd * 8;
+    z = pl.z + (z - pl.z) / dd * 8;
+    dy += (y - pl.y) / 80 + pl.dy;
+    dx += (x - pl.x) / 30 + pl.dx;
+    dz += (z - pl.z) / 30 + pl.dz;
+    if (Distance2D(x, z, pl.x, pl.z) <= 5 && y < pl.y - 1) v *= 10;
+    if (v > 0.1) sila -= v / 2;
+  }
+}
 
-  if (!palisie && sila > 0) {
-    UpdateHead(ctx, dist);
+// On the deck, walking to its spot by the door; saved when there.
+void TSurvivor::WalkToDoor(TGameContext& ctx) {
+  TGame& game = ctx.game;
+  TRandom& rnd = ctx.random;
+  if (miejscenamatce == -9999) miejscenamatce = rnd.RandomReal() * 40 - 20;
+  const double tx = ctx.mothershipDoor.x;
+  const double tz = ctx.mothershipDoor.z + miejscenamatce;
+  TurnBy(kier, 2, HeadingOf(tx - x, tz - z));
+  stoi = false;
+  Walk(*this, 1 / (rnd.RandomReal() * 3 + 2));
+  const double h = SurfaceUnder(ctx, *this);
+  if (h >= y) {
+    LandingImpact(ctx);
+    if (std::fabs(SinDegL(ani)) < 0.2) dy = 0.2;
+    y = h;
+  }
+  if (sila > 0 && Distance3D(x, y, z, tx, ctx.mothership.y, tz) < 10) {
+    jest = false;
+    ++game.zabranych;
+    game.kasa += 15;
+    game.pkt += 200;
+  }
+}
 
-    // Knocked about by the flying lander.
-    if (!pl.stoi && dist < 8) {
-      const double dd = dist == 0 ? 0.01 : dist;
-      double v = std::fmin(Speed(pl.dx, pl.dy, pl.dz), 2.0);
-      x = pl.x + (x - pl.x) / dd * 8;
-      y = pl.y + (y - pl.y) / dd * 8;
-      z = pl.z + (z - pl.z) / dd * 8;
-      dy += (y - pl.y) / 80 + pl.dy;
-      dx += (x - pl.x) / 30 + pl.dx;
-      dz += (z - pl.z) / 30 + pl.dz;
-      if (Distance2D(x, z, pl.x, pl.z) <= 5 && y < pl.y - 1) v *= 10;
-      if (v > 0.1) sila -= v / 2;
+// On the ground: fleeing the lander that comes too close, or turning to it from afar.
+void TSurvivor::FleeOrWatch(TGameContext& ctx, double dist) {
+  TPlayer& pl = ctx.player;
+  TRandom& rnd = ctx.random;
+  if (!IsScared(ctx, dist)) {
+    runAway = false;
+  } else if (Awake(ctx)) {
+    const long double toLander = HeadingOf(pl.x - x, pl.z - z);
+    long double target;
+    if (dist >= 60) {
+      target = toLander;
+      runAway = false;
+    } else {
+      if (!runAway) {
+        runAway = true;
+        runAwayDirection = toLander + 120 + rnd.RandomInt(120);
+      }
+      target = runAwayDirection;
     }
-
-    if (nalotnisku < 0) {
-      // On the deck, walking to its spot by the door.
-      if (miejscenamatce == -9999) miejscenamatce = rnd.RandomReal() * 40 - 20;
-      const double tx = ctx.mothershipDoor.x;
-      const double tz = ctx.mothershipDoor.z + miejscenamatce;
-      TurnBy(kier, 2, HeadingOf(tx - x, tz - z));
-      stoi = false;
+    target = Wrap360(target);
+    TurnBy(kier, 2 * (rnd.RandomReal() * 3 + 1.5), target);
+    if (dist >= 60) {
+      ani += 1;
+      rodzani = 1;
+    } else if (std::fabs(SurfaceAhead(ctx, *this) - SurfaceUnder(ctx, *this)) < 0.2) {
       Walk(*this, 1 / (rnd.RandomReal() * 3 + 2));
-      const double h = SurfaceUnder(ctx, *this);
-      if (h >= y) {
-        LandingImpact(ctx);
-        if (std::fabs(SinDegL(ani)) < 0.2) dy = 0.2;
-        y = h;
-      }
-      if (sila > 0 && Distance3D(x, y, z, tx, ctx.mothership.y, tz) < 10) {
-        jest = false;
-        ++game.zabranych;
-        game.kasa += 15;
-        game.pkt += 200;
-      }
+      stoi = false;
+    }
+    const double h = SurfaceUnder(ctx, *this);
+    if (h >= y) {
+      LandingImpact(ctx);
+      if (std::fabs(SinDegL(ani)) < 0.2) dy = 0.2;
+      y = h;
+    }
+  }
+}
+
+// Boarding the lander when close enough, else running to it.
+void TSurvivor::RunToLander(TGameContext& ctx, double dist) {
+  TPlayer& pl = ctx.player;
+  TGame& game = ctx.game;
+  TRandom& rnd = ctx.random;
+  if (pl.zyje && dist < 7) {
+    jest = false;
+    if (zly) {
+      ++pl.zlychpilotow;
+      pl.zlywsrodku = true;
     } else {
-      if (!IsScared(ctx, dist)) {
-        runAway = false;
-      } else if (Awake(ctx)) {
-        const long double toLander = HeadingOf(pl.x - x, pl.z - z);
-        long double target;
-        if (dist >= 60) {
-          target = toLander;
-          runAway = false;
-        } else {
-          if (!runAway) {
-            runAway = true;
-            runAwayDirection = toLander + 120 + rnd.RandomInt(120);
-          }
-          target = runAwayDirection;
-        }
-        target = Wrap360(target);
-        TurnBy(kier, 2 * (rnd.RandomReal() * 3 + 1.5), target);
-        if (dist >= 60) {
-          ani += 1;
-          rodzani = 1;
-        } else if (std::fabs(SurfaceAhead(ctx, *this) - SurfaceUnder(ctx, *this)) < 0.2) {
-          Walk(*this, 1 / (rnd.RandomReal() * 3 + 2));
-          stoi = false;
-        }
-        const double h = SurfaceUnder(ctx, *this);
-        if (h >= y) {
-          LandingImpact(ctx);
-          if (std::fabs(SinDegL(ani)) < 0.2) dy = 0.2;
-          y = h;
-        }
-      }
-
-      if (WantsToBoard(ctx, dist) && Awake(ctx)) {
-        if (pl.zyje && dist < 7) {
-          jest = false;
-          if (zly) {
-            ++pl.zlychpilotow;
-            pl.zlywsrodku = true;
-          } else {
-            ++pl.pilotow;
-            if (!rescued) {
-              rescued = true;
-              game.kasa += 10;
-              game.pkt += 110;
-              pl.paliwo += 8;
-              if (pl.paliwo > pl.maxpaliwa) pl.paliwo = pl.maxpaliwa;
-            }
-          }
-          ctx.sfx->graj_dzwiek(sndBoing, x, y, z, true);
-        }
-
-        // Run to the lander, turning on the spot first when it is far off to the side.
-        const long double target = HeadingOf(pl.x - x, pl.z - z);
-        stoi = false;
-        double v = rnd.RandomReal() * 0.25 + 0.25;
-        if (kier != target) {
-          int64_t w = HeadingGap(kier - target);
-          if (w == 180) w = rnd.RandomInt(2) == 0 ? 179 : 181;
-          const bool nearlyFacing = std::fabs(kier - target) < 20;
-          long double step = 2;
-          if (w > 180) {
-            if (!nearlyFacing) {
-              step = rnd.RandomReal() * 4 + 2;
-              v = rnd.RandomReal() * 0.01;
-              ani = 0;
-              stoi = true;
-            }
-            kier += step;
-            if (HeadingGap(kier - target) <= 180) kier = target;
-          } else {
-            if (!nearlyFacing) {
-              step = rnd.RandomReal() * 6 + 1;
-              v = rnd.RandomReal() * 0.01;
-              ani = 0;
-              stoi = true;
-            }
-            kier -= step;
-            if (HeadingGap(kier - target) > 180) kier = target;
-          }
-          kier = Wrap360(kier);
-        }
-        if (std::fabs(SurfaceAhead(ctx, *this) - SurfaceUnder(ctx, *this)) < 1) {
-          Walk(*this, (rnd.RandomReal() - 0.5) * 0.05 + v);
-        }
-        const double h = SurfaceUnder(ctx, *this);
-        if (h >= y) {
-          LandingImpact(ctx);
-          if (v > 0.1 && std::fabs(SinDegL(ani)) < 0.2) dy = rnd.RandomReal() * 0.03 + 0.18;
-          y = h;
-        }
+      ++pl.pilotow;
+      if (!rescued) {
+        rescued = true;
+        game.kasa += 10;
+        game.pkt += 110;
+        pl.paliwo += 8;
+        if (pl.paliwo > pl.maxpaliwa) pl.paliwo = pl.maxpaliwa;
       }
     }
-  } else {
-    // Burning or dead.
+    ctx.sfx->graj_dzwiek(sndBoing, x, y, z, true);
+  }
+
+  // Run to the lander, turning on the spot first when it is far off to the side.
+  const long double target = HeadingOf(pl.x - x, pl.z - z);
+  stoi = false;
+  double v = rnd.RandomReal() * 0.25 + 0.25;
+  if (kier != target) {
+    int64_t w = HeadingGap(kier - target);
+    if (w == 180) w = rnd.RandomInt(2) == 0 ? 179 : 181;
+    const bool nearlyFacing = std::fabs(kier - target) < 20;
+    long double step = 2;
+    if (w > 180) {
+      if (!nearlyFacing) {
+        step = rnd.RandomReal() * 4 + 2;
+        v = rnd.RandomReal() * 0.01;
+        ani = 0;
+        stoi = true;
+      }
+      kier += step;
+      if (HeadingGap(kier - target) <= 180) kier = target;
+    } else {
+      if (!nearlyFacing) {
+        step = rnd.RandomReal() * 6 + 1;
+        v = rnd.RandomReal() * 0.01;
+        ani = 0;
+        stoi = true;
+      }
+      kier -= step;
+      if (HeadingGap(kier - target) > 180) kier = target;
+    }
+    kier = Wrap360(kier);
+  }
+  if (std::fabs(SurfaceAhead(ctx, *this) - SurfaceUnder(ctx, *this)) < 1) {
+    Walk(*this, (rnd.RandomReal() - 0.5) * 0.05 + v);
+  }
+  const double h = SurfaceUnder(ctx, *this);
+  if (h >= y) {
+    LandingImpact(ctx);
+    if (v > 0.1 && std::fabs(SinDegL(ani)) < 0.2) dy = rnd.RandomReal() * 0.03 + 0.18;
+    y = h;
+  }
+}
+
+// Burning or dead: falling over.
+void TSurvivor::FallOver(TGameContext& ctx) {
+  TRandom& rnd = ctx.random;
+  stoi = false;
+  sleeps = false;
+  if (przewroc == 0 && (rnd.RandomInt(250) == 0 || sila <= 0)) przewroc = 1;
+  if (przewroc > 0 && przewroc < 90) {
+    przewroc += rnd.RandomReal() * 3 + 1;
+    if (przewroc > 90) przewroc = 90;
+  }
+}
+
+// Running about in flames.
+void TSurvivor::RunInFlames(TGameContext& ctx) {
+  TRandom& rnd = ctx.random;
+  if (przewroc == 0) kier = Wrap360(kier + rnd.RandomReal() * 20 - 10);
+  if (przewroc < 90) {
+    Walk(*this, 1 / (rnd.RandomReal() + przewroc + 3));
     stoi = false;
-    sleeps = false;
-    if (przewroc == 0 && (rnd.RandomInt(250) == 0 || sila <= 0)) przewroc = 1;
-    if (przewroc > 0 && przewroc < 90) {
-      przewroc += rnd.RandomReal() * 3 + 1;
-      if (przewroc > 90) przewroc = 90;
-    }
-    if (sila > 0) {
-      // Running about in flames.
-      if (przewroc == 0) kier = Wrap360(kier + rnd.RandomReal() * 20 - 10);
-      if (przewroc < 90) {
-        Walk(*this, 1 / (rnd.RandomReal() + przewroc + 3));
-        stoi = false;
-      }
-      const double h = SurfaceUnder(ctx, *this);
-      if (h >= y) {
-        LandingImpact(ctx);
-        if (przewroc == 0) dy = 0.13;
-        if (y > h - 15) y = h;
-      }
-    } else {
-      const double h = SurfaceUnder(ctx, *this);
-      if (h < y) {
-        // Tumbling through the air.
-        rodzani = 0;
-        const double speed = Speed(dx, dy, dz);
-        ani = CheckedToInt<int32_t>(Mod<int64_t>(ani - Round((speed + 0.5) * 5), 360));
-        if (ani < 0) ani += 360;
-        kier = Wrap360(kier + speed * 2);
-      } else {
-        LandingImpact(ctx);
-        if (std::fabs(dy) < 0.005 && std::fabs(dx) < 0.005 && std::fabs(dz) < 0.005 && przewroc >= 90) {
-          dy = 0;
-          y -= 0.07;
-          if (y < h - 7) {
-            jest = false;
-            if (zly) {
-              game.kasa += 5;
-              game.pkt += 25;
-            } else if (!zawszewidac) {
-              ++game.zginelo;
-            }
-          }
+  }
+  const double h = SurfaceUnder(ctx, *this);
+  if (h >= y) {
+    LandingImpact(ctx);
+    if (przewroc == 0) dy = 0.13;
+    if (y > h - 15) y = h;
+  }
+}
+
+// Dead: tumbling through the air, then sinking into the ground and gone.
+void TSurvivor::TumbleAndSink(TGameContext& ctx) {
+  TGame& game = ctx.game;
+  const double h = SurfaceUnder(ctx, *this);
+  if (h < y) {
+    // Tumbling through the air.
+    rodzani = 0;
+    const double speed = Speed(dx, dy, dz);
+    ani = CheckedToInt<int32_t>(Mod<int64_t>(ani - Round((speed + 0.5) * 5), 360));
+    if (ani < 0) ani += 360;
+    kier = Wrap360(kier + speed * 2);
+  } else {
+    LandingImpact(ctx);
+    if (std::fabs(dy) < 0.005 && std::fabs(dx) < 0.005 && std::fabs(dz) < 0.005 && przewroc >= 90) {
+      dy = 0;
+      y -= 0.07;
+      if (y < h - 7) {
+        jest = false;
+        if (zly) {
+          game.kasa += 5;
+          game.pkt += 25;
+        } else if (!zawszewidac) {
+          ++game.zginelo;
         }
       }
     }
   }
+}
 
-  // Gravity and hitting the ground.
+// Gravity and hitting the ground.
+void TSurvivor::Gravity(TGameContext& ctx) {
   const double h = SurfaceUnder(ctx, *this);
   if (h < y) dy -= sila > 0 ? 0.015 + 2 * ctx.ground.grawitacja : 0.01 + ctx.ground.grawitacja;
   if (h > y && dy < 0) {
@@ -474,6 +502,36 @@ void TSurvivor::Update(TGameContext& ctx) {
       dy = std::fabs(dy) / 4;
     }
   }
+}
+
+void TSurvivor::Update(TGameContext& ctx) {
+  if (!jest) return;
+  Count(ctx);
+  Bleed(ctx);
+  const double dist = Move(ctx);
+  Burn(ctx);
+  Idle(ctx, dist);
+
+  stoi = true;
+
+  if (!palisie && sila > 0) {
+    UpdateHead(ctx, dist);
+    KnockedByLander(ctx, dist);
+    if (nalotnisku < 0) {
+      WalkToDoor(ctx);
+    } else {
+      FleeOrWatch(ctx, dist);
+      if (WantsToBoard(ctx, dist) && Awake(ctx)) RunToLander(ctx, dist);
+    }
+  } else {
+    FallOver(ctx);
+    if (sila > 0) {
+      RunInFlames(ctx);
+    } else {
+      TumbleAndSink(ctx);
+    }
+  }
+  Gravity(ctx);
 }
 
 void SeparatePair(TGameContext& ctx, TSurvivor& a, TSurvivor& b, double t) {
