@@ -6,26 +6,8 @@
 #
 #   install_test.sh BUILD_DIR
 set -euo pipefail
-build=$(cd "$1" && pwd)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-work=$(mktemp -d)
-manifest=$build/install_manifest.txt
-# The test's own installs must not replace the manifest of a real one.
-[ -f "$manifest" ] && cp "$manifest" "$work/manifest.saved"
-cleanup() {
-  if [ -f "$work/manifest.saved" ]; then cp "$work/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-expect_eq() {  # what, got, wanted
-  [ "$2" = "$3" ] || fail "$1: got [$2], wanted [$3]"
-}
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 
 prefix="$work/pelicarto prefix"
 "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
