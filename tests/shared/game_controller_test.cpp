@@ -196,7 +196,6 @@ TEST_F(BindingTest, NonAnalogValuesIgnoreTheSelector) {
   EXPECT_FALSE(c.Value().Analog);
   for (auto sel : {aatBoth, aatPositive, aatNegative}) EXPECT_TRUE(c.Active(sel));
   EXPECT_FALSE(c.IsAnalog());
-  EXPECT_FALSE(c.Pressed());  // joystick bindings never give an edge
 }
 
 TEST_F(BindingTest, DiagonalHatActivatesBothNeighbours) {
@@ -266,6 +265,46 @@ TEST_F(BindingTest, PressedFollowsTheKeyEdge) {
   Tick();
   EXPECT_FALSE(none.Pressed());
   EXPECT_FALSE(none.Active(aatBoth));
+}
+
+// A button or hat direction of the joystick half gives a pressed edge on the update it goes down,
+// so that a pad can fire or switch cameras; an axis never does.
+TEST_F(BindingTest, JoystickButtonsAndHatsGiveOnePressedEdge) {
+  struct TStep {
+    uint8_t button;  // button 3
+    uint32_t hat;    // hat 0
+    int32_t axis;    // lX
+    bool buttonPressed, hatPressed;
+  };
+  const TStep steps[] = {
+      {0, kPovCentred, 0, false, false},
+      {0x80, 9000, 32767, true, true},    // both go down
+      {0x80, 9000, 32767, false, false},  // held
+      {0x80, 4500, 32767, false, false},  // the hat rolls to a diagonal that still counts as right
+      {0, 18000, 0, false, false},        // let go; the hat points down
+      {0x80, 13500, 0, true, true},       // again, the hat back onto right's neighbour
+  };
+  TGameControl& fire = controller.AddControl("fire");
+  fire.SetJoyButton(0, 3);
+  TGameControl& camera = controller.AddControl("camera");
+  camera.SetJoyPOV(0, 0, 9000);
+  TGameControl& turn = controller.AddControl("turn");
+  turn.SetJoyAnalog(0, anXAxisL, false);
+  int n = 0;
+  for (const auto& s : steps) {
+    joy->state.rgbButtons[3] = s.button;
+    joy->state.rgdwPOV[0] = s.hat;
+    joy->state.lX = s.axis;
+    Tick();
+    EXPECT_EQ(fire.Pressed(), s.buttonPressed) << "step " << n;
+    EXPECT_EQ(camera.Pressed(), s.hatPressed) << "step " << n;
+    EXPECT_FALSE(turn.Pressed()) << "step " << n;
+    ++n;
+  }
+  // A binding to a controller that is not there finds nothing.
+  TGameControl& other = controller.AddControl("other");
+  other.SetJoyButton(5, 3);
+  EXPECT_FALSE(other.Pressed());
 }
 
 TEST(GameControlTextTest, Texts) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "shared/input/scan_codes.h"
 #include "shared/input/scripted_input.h"
 
@@ -76,6 +78,72 @@ TEST_F(PowerInputTest, WithoutFocusTheControllersAreLetGo) {
   backend.SetFocus(true);
   EXPECT_EQ(input.Update(), 0);
   EXPECT_EQ(input.GetJoystick(0)->DIJoyState2().rgbButtons[2], 0x80);
+}
+
+// The pad's menu actions: the first hat (with its diagonals) or the left stick past half its
+// travel, and buttons 0, 1 and 7; each gives one edge when it goes down.
+TEST_F(PowerInputTest, PadActionsGiveOneEdgeEach) {
+  auto& joy = backend.AddJoystick();
+  input.SetDoJoystick(true);
+  ASSERT_EQ(input.Initialize(), 0);
+  struct TCase {
+    const char* what;
+    void (*press)(TDIJoyState2&);
+    TPadButton button;
+    std::optional<TPadButton> also = std::nullopt;  // a diagonal is two directions
+  };
+  const TCase cases[] = {
+      {"hat up", [](TDIJoyState2& s) { s.rgdwPOV[0] = 0; }, TPadButton::kUp},
+      {"hat up-left", [](TDIJoyState2& s) { s.rgdwPOV[0] = 31500; }, TPadButton::kUp, TPadButton::kLeft},
+      {"hat right", [](TDIJoyState2& s) { s.rgdwPOV[0] = 9000; }, TPadButton::kRight},
+      {"stick down", [](TDIJoyState2& s) { s.lY = 20000; }, TPadButton::kDown},
+      {"stick left", [](TDIJoyState2& s) { s.lX = -16384; }, TPadButton::kLeft},
+      {"south", [](TDIJoyState2& s) { s.rgbButtons[0] = 0x80; }, TPadButton::kSouth},
+      {"east", [](TDIJoyState2& s) { s.rgbButtons[1] = 0x80; }, TPadButton::kEast},
+      {"start", [](TDIJoyState2& s) { s.rgbButtons[7] = 0x80; }, TPadButton::kStart},
+  };
+  const TPadButton all[] = {TPadButton::kUp,    TPadButton::kDown, TPadButton::kLeft, TPadButton::kRight,
+                            TPadButton::kSouth, TPadButton::kEast, TPadButton::kStart};
+  for (const auto& c : cases) {
+    joy.state = TScriptedInput::CentredState();
+    ASSERT_EQ(input.Update(), 0);
+    c.press(joy.state);
+    ASSERT_EQ(input.Update(), 0);
+    for (TPadButton b : all) EXPECT_EQ(input.GetPadPressed(b), b == c.button || b == c.also) << c.what;
+    ASSERT_EQ(input.Update(), 0);
+    EXPECT_FALSE(input.GetPadPressed(c.button)) << c.what << ": held, no second edge";
+  }
+  joy.state = TScriptedInput::CentredState();
+  joy.state.lY = 16383;  // not quite half way
+  ASSERT_EQ(input.Update(), 0);
+  EXPECT_FALSE(input.GetPadPressed(TPadButton::kDown));
+}
+
+// A controller plugged in during play is picked up at the next update, one pulled out is dropped;
+// the others keep working.
+TEST_F(PowerInputTest, ControllersPluggedInAndOutDuringPlay) {
+  auto& first = backend.AddJoystick();
+  auto& second = backend.AddJoystick();
+  first.name = "first";
+  second.name = "second";
+  backend.SetAttached(1, false);
+  input.SetDoJoystick(true);
+  ASSERT_EQ(input.Initialize(), 0);
+  ASSERT_EQ(input.JoystickCount(), 1);
+
+  backend.SetAttached(1, true);
+  second.state.rgbButtons[4] = 0x80;
+  ASSERT_EQ(input.Update(), 0);
+  ASSERT_EQ(input.JoystickCount(), 2);
+  EXPECT_EQ(input.GetJoystick(1)->DIJoyState2().rgbButtons[4], 0x80);
+
+  backend.SetAttached(0, false);
+  first.state.rgbButtons[0] = 0x80;  // not seen: unplugged
+  ASSERT_EQ(input.Update(), 0);
+  ASSERT_EQ(input.JoystickCount(), 1);
+  EXPECT_EQ(input.GetJoystick(0)->DIJoyState2().rgbButtons[4], 0x80);  // the second one, now first
+  EXPECT_EQ(input.GetJoystick(1), nullptr);
+  EXPECT_EQ(backend.LiveDevices(), 2);  // the keyboard and one controller
 }
 
 TEST_F(PowerInputTest, FailedReadKeepsTheState) {

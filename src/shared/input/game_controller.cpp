@@ -302,7 +302,24 @@ bool TGameControl::Active(TAnalogActiveType analogActiveType) const {
 }
 
 bool TGameControl::Pressed() const {
-  return key != 0 && Input != nullptr && Input->GetKPressed(key);
+  if (key != 0 && Input != nullptr && Input->GetKPressed(key)) return true;
+  // A button or a hat direction of the joystick half gives its pressed edge too, so that a pad
+  // can fire, drop, switch cameras; an axis never does.
+  const TJoystick* j = Joystick(joy.JoyNum);
+  if (j == nullptr) return false;
+  switch (joy.ControlType) {
+    case jctButton:
+      if (joy.Button < 0 || joy.Button >= 128) return false;
+      return (j->DIJoyState2().rgbButtons[joy.Button] & 0x80) != 0 &&
+             (j->LastJoyState2().rgbButtons[joy.Button] & 0x80) == 0;
+    case jctPOV: {
+      int32_t now = 0, before = 0;
+      return HatAngle(j->DIJoyState2(), joy.POVid, now) && PovMatches(now, joy.POVValue) &&
+             !(HatAngle(j->LastJoyState2(), joy.POVid, before) && PovMatches(before, joy.POVValue));
+    }
+    default:
+      return false;
+  }
 }
 
 bool TGameControl::IsAnalog() const {

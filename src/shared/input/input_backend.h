@@ -110,6 +110,8 @@ class TInputBackend {
   // -47 (capabilities).
   virtual int CreateJoystick(const TJoystickInstance& instance, std::unique_ptr<TJoystickDevice>& device,
                              TJoystickCaps& caps) = 0;
+  // True once after a controller was plugged in or out (the controllers are then listed again).
+  virtual bool TakeJoystickChange() { return false; }
 };
 
 }  // namespace pelicarto

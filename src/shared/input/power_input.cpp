@@ -67,13 +67,20 @@ int TJoystick::Poll() {
     r = FDInputJoy8->ReadState(state);
   }
   if (!Succeeded(r)) return kJoystickReadFailed;
+  FLastJoyState2 = FDIJoyState2;
   FDIJoyState2 = state;
   return kInputOk;
 }
 
+TDIJoyState2 TJoystick::ReleasedState() {
+  TDIJoyState2 s{};
+  for (auto& pov : s.rgdwPOV) pov = kPovCentred;
+  return s;
+}
+
 void TJoystick::LetGo() {
-  FDIJoyState2 = TDIJoyState2{};
-  for (auto& pov : FDIJoyState2.rgdwPOV) pov = kPovCentred;
+  FLastJoyState2 = FDIJoyState2;
+  FDIJoyState2 = ReleasedState();
 }
 
 // --- TPowerInput -------------------------------------------------------------------------
@@ -131,28 +138,31 @@ int TPowerInput::Initialize() {
     }
   }
 
-  if (FDoJoy) {
-    FJoystick.clear();
-    std::vector<TJoystickInstance> found;
-    if (!FBackend->EnumerateJoysticks(found)) {
-      // Without a controller list the keyboard still works; report it, do not fail.
-      FSkippedJoyError = kJoystickCreateFailed;
-    } else {
-      for (const auto& instance : found) {
-        auto joy = std::make_unique<TJoystick>();
-        const int r = joy->Initialize(*FBackend, instance);
-        if (r == 0) {
-          FJoystick.push_back(std::move(joy));
-        } else {
-          joy->Finalize();
-          FSkippedJoyError = r;
-        }
-      }
-    }
-  }
+  if (FDoJoy) RescanJoysticks();
 
   FInitialized = true;
   return kInputOk;
+}
+
+void TPowerInput::RescanJoysticks() {
+  for (auto& joy : FJoystick) joy->Finalize();
+  FJoystick.clear();
+  std::vector<TJoystickInstance> found;
+  if (!FBackend->EnumerateJoysticks(found)) {
+    // Without a controller list the keyboard still works; report it, do not fail.
+    FSkippedJoyError = kJoystickCreateFailed;
+    return;
+  }
+  for (const auto& instance : found) {
+    auto joy = std::make_unique<TJoystick>();
+    const int r = joy->Initialize(*FBackend, instance);
+    if (r == 0) {
+      FJoystick.push_back(std::move(joy));
+    } else {
+      joy->Finalize();
+      FSkippedJoyError = r;
+    }
+  }
 }
 
 int TPowerInput::Finalize() {
@@ -225,6 +235,9 @@ int TPowerInput::Update() {
   if (FDInputMse8) {
     if (const int r = UpdateMouse(); r != 0) return r;
   }
+  // A controller plugged in or out since the last update: the list is made anew (a binding to
+  // a controller that is gone simply finds nothing).
+  if (FDoJoy && FInitialized && FBackend->TakeJoystickChange()) RescanJoysticks();
   for (auto& joy : FJoystick) {
     if (const int r = joy->Poll(); r != 0) return r;
   }
@@ -254,6 +267,47 @@ int TPowerInput::GetMbRelease(int button) const {
 TJoystick* TPowerInput::GetJoystick(int num) const {
   if (num < 0 || num >= JoystickCount()) return nullptr;
   return FJoystick[static_cast<std::size_t>(num)].get();
+}
+
+namespace {
+
+constexpr int32_t kStickHalf = 16384;
+
+bool PadDown(const TDIJoyState2& s, TPadButton button) {
+  const uint32_t hat = s.rgdwPOV[0];
+  const bool hatValid = hat != kPovCentred && hat < 36000;
+  // A hat direction also counts on its two neighbouring diagonals.
+  const auto hatNear = [&](uint32_t dir) {
+    if (!hatValid) return false;
+    const uint32_t gap = (hat + 36000 - dir) % 36000;
+    return gap <= 4500 || gap >= 31500;
+  };
+  switch (button) {
+    case TPadButton::kUp:
+      return hatNear(0) || s.lY <= -kStickHalf;
+    case TPadButton::kDown:
+      return hatNear(18000) || s.lY >= kStickHalf;
+    case TPadButton::kLeft:
+      return hatNear(27000) || s.lX <= -kStickHalf;
+    case TPadButton::kRight:
+      return hatNear(9000) || s.lX >= kStickHalf;
+    case TPadButton::kSouth:
+      return (s.rgbButtons[0] & 0x80) != 0;
+    case TPadButton::kEast:
+      return (s.rgbButtons[1] & 0x80) != 0;
+    case TPadButton::kStart:
+      return (s.rgbButtons[7] & 0x80) != 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TPowerInput::GetPadPressed(TPadButton button) const {
+  for (const auto& joy : FJoystick) {
+    if (PadDown(joy->DIJoyState2(), button) && !PadDown(joy->LastJoyState2(), button)) return true;
+  }
+  return false;
 }
 
 std::string TPowerInput::GetKeyName(int keyNum) const {

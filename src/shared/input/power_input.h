@@ -61,14 +61,26 @@ class TJoystick {
   int AxisCount() const { return FAxes; }
   int POVCount() const { return FPOVs; }
   const TDIJoyState2& DIJoyState2() const { return FDIJoyState2; }
+  // The state of the poll before the last one, for pressed edges of buttons and hats.
+  const TDIJoyState2& LastJoyState2() const { return FLastJoyState2; }
+  // The record of a controller nobody touches.
+  static TDIJoyState2 ReleasedState();
 
  private:
   std::unique_ptr<TJoystickDevice> FDInputJoy8;
   int FButtonCount = 0;
   int FAxes = 0;
   int FPOVs = 0;
-  TDIJoyState2 FDIJoyState2{};
+  TDIJoyState2 FDIJoyState2 = ReleasedState();
+  TDIJoyState2 FLastJoyState2 = ReleasedState();
 };
+
+// What a game pad does in the menus, the pause and the sequences, whatever the bindings say:
+// the d-pad (or the first hat) and the left stick (the first two axes past half their travel)
+// as the arrow keys, the south button (button 0) as Enter, the east button (1) as Escape and
+// Start (7). Game controllers are laid out that way by the SDL backend; plain joysticks use the
+// same numbers.
+enum class TPadButton { kUp, kDown, kLeft, kRight, kSouth, kEast, kStart };
 
 class TPowerInput {
  public:
@@ -88,6 +100,8 @@ class TPowerInput {
   int GetMbPress(int button) const;
   int GetMbRelease(int button) const;
   TJoystick* GetJoystick(int num) const;
+  // Whether a pad action went from released to pressed on any controller in this update.
+  bool GetPadPressed(TPadButton button) const;
   std::string GetKeyName(int keyNum) const;
 
   bool Initialized() const { return FInitialized; }
@@ -114,6 +128,8 @@ class TPowerInput {
   void ReleaseDevices();
   int UpdateKeyboard();
   int UpdateMouse();
+  // Lists the controllers again after one was plugged in or out; the others keep their order.
+  void RescanJoysticks();
 
   TInputBackend* FBackend;
   bool FInitialized = false;

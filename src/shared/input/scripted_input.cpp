@@ -68,7 +68,7 @@ class TScriptedInput::TJoy : public TJoystickDevice {
   TJoy(TScriptedInput& owner, std::size_t index) : owner_(owner), index_(index) { ++owner_.liveDevices_; }
   ~TJoy() override { --owner_.liveDevices_; }
   bool Acquire() override {
-    if (!owner_.focus_) return false;
+    if (!owner_.focus_ || !Script().attached) return false;
     acquired_ = true;
     epoch_ = owner_.focusEpoch_;
     return true;
@@ -87,7 +87,7 @@ class TScriptedInput::TJoy : public TJoystickDevice {
 
  private:
   bool Held() {
-    if (!acquired_ || epoch_ != owner_.focusEpoch_ || !owner_.focus_) acquired_ = false;
+    if (!acquired_ || epoch_ != owner_.focusEpoch_ || !owner_.focus_ || !Script().attached) acquired_ = false;
     return acquired_;
   }
   TJoystickScript& Script() { return owner_.joysticks_.at(index_); }
@@ -164,8 +164,19 @@ bool TScriptedInput::EnumerateJoysticks(std::vector<TJoystickInstance>& found) {
   if (failEnumeration) return false;
   found.clear();
   for (std::size_t i = 0; i < joysticks_.size(); ++i)
-    found.push_back({static_cast<int>(i), joysticks_[i].name});
+    if (joysticks_[i].attached) found.push_back({static_cast<int>(i), joysticks_[i].name});
   return true;
+}
+
+void TScriptedInput::SetAttached(std::size_t joystick, bool attached) {
+  joysticks_.at(joystick).attached = attached;
+  joystickChange_ = true;
+}
+
+bool TScriptedInput::TakeJoystickChange() {
+  const bool change = joystickChange_;
+  joystickChange_ = false;
+  return change;
 }
 
 int TScriptedInput::CreateJoystick(const TJoystickInstance& instance,

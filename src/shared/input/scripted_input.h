@@ -23,6 +23,7 @@ class TScriptedInput : public TInputBackend {
     int createError = 0;     // non-zero: CreateJoystick fails with this code
     bool pollFails = false;  // Poll reports a hard failure
     bool readFails = false;  // ReadState reports a hard failure
+    bool attached = true;    // false: unplugged (see SetAttached)
   };
 
   static TDIJoyState2 CentredState();
@@ -35,6 +36,9 @@ class TScriptedInput : public TInputBackend {
   void ReleaseAllKeys();
   void PushMouseEvent(const TMouseEvent& event);
   TJoystickScript& AddJoystick();
+  // Plugs a scripted controller in or out, as a player would during play: the input component
+  // lists the controllers again at its next update.
+  void SetAttached(std::size_t joystick, bool attached);
   std::deque<TJoystickScript>& Joysticks() { return joysticks_; }
 
   bool failOpen = false;
@@ -57,6 +61,7 @@ class TScriptedInput : public TInputBackend {
   bool EnumerateJoysticks(std::vector<TJoystickInstance>& found) override;
   int CreateJoystick(const TJoystickInstance& instance, std::unique_ptr<TJoystickDevice>& device,
                      TJoystickCaps& caps) override;
+  bool TakeJoystickChange() override;
 
  private:
   class TKeyboard;
@@ -76,6 +81,7 @@ class TScriptedInput : public TInputBackend {
   int openCount_ = 0;
   int closeCount_ = 0;
   int liveDevices_ = 0;
+  bool joystickChange_ = false;
 };
 
 }  // namespace pelicarto
