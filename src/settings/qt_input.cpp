@@ -150,7 +150,7 @@ void TQtInput::Close() {
     ++epoch_;
   }
   if (startedJoystick_) {
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     startedJoystick_ = false;
   }
 }
@@ -219,22 +219,23 @@ int TQtInput::CreateMouse(int /*bufferSize*/, std::unique_ptr<TMouseDevice>& /*d
 
 bool TQtInput::EnumerateJoysticks(std::vector<TJoystickInstance>& found) {
   found.clear();
-  if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) {
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
     // SDL must not take over the program's signals; joystick events are not queued, the
     // devices are read by polling.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
     startedJoystick_ = true;
     SDL_JoystickEventState(SDL_IGNORE);
+    SDL_GameControllerEventState(SDL_IGNORE);
   }
   return ListSdlJoysticks(found);
 }
 
 int TQtInput::CreateJoystick(const TJoystickInstance& instance, std::unique_ptr<TJoystickDevice>& device,
                              TJoystickCaps& caps) {
-  SDL_Joystick* joystick = nullptr;
-  if (const int r = OpenSdlJoystick(instance, joystick, caps); r != 0) return r;
-  device = std::make_unique<TQtSdlJoystick>(*this, joystick);
+  TSdlController controller;
+  if (const int r = controller.Open(instance.index, caps); r != 0) return r;
+  device = std::make_unique<TQtSdlJoystick>(*this, std::move(controller));
   return 0;
 }
 

@@ -313,6 +313,26 @@ TEST_F(SdlInputTest, TapsBetweenTwoUpdatesAreNotLost) {
   }
 }
 
+// Alt+Enter belongs to the window (full screen and back): the game sees the Alt, not the Enter.
+TEST_F(SdlInputTest, AltEnterNeverReachesTheGame) {
+  if (!NeedXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  TSdlInput backend(window);
+  TPowerInput input(&backend);
+  ASSERT_EQ(input.Initialize(), 0);
+  ASSERT_EQ(input.Update(), 0);
+  ASSERT_TRUE(RunTool({"xdotool", "keydown", "64", "keydown", "36"}));  // Left Alt, Return
+  ASSERT_TRUE(WaitFor([&] { return input.GetKbdKey(DIK_LMENU); }, [&] { input.Update(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(input.Update(), 0);
+  EXPECT_FALSE(input.GetKbdKey(DIK_RETURN));
+  ASSERT_TRUE(RunTool({"xdotool", "keyup", "36", "keyup", "64"}));
+  ASSERT_TRUE(WaitFor([&] { return !input.GetKbdKey(DIK_LMENU); }, [&] { input.Update(); }));
+  EXPECT_FALSE(input.GetKReleased(DIK_RETURN));
+  // Enter alone still counts.
+  ASSERT_TRUE(RunTool({"xdotool", "key", "36"}));
+  EXPECT_TRUE(WaitFor([&] { return input.GetKPressed(DIK_RETURN); }, [&] { input.Update(); }));
+}
+
 TEST_F(SdlInputTest, MouseEventsAreBuffered) {
   if (!NeedXdotool()) GTEST_SKIP() << "xdotool is not installed";
   TSdlInput backend(window);
@@ -343,7 +363,8 @@ TEST_F(SdlInputTest, MouseEventsAreBuffered) {
 TEST_F(SdlInputTest, VirtualJoystickFillsTheRecordAndTheBindings) {
   const Uint32 before = SDL_WasInit(SDL_INIT_JOYSTICK);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
-  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 8, 12, 2);
+  // A plain joystick (not one SDL knows as a game pad) is read as it is.
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 8, 12, 2);
   if (device < 0) {
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
@@ -404,6 +425,57 @@ TEST_F(SdlInputTest, VirtualJoystickFillsTheRecordAndTheBindings) {
   SDL_JoystickDetachVirtual(device);
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), before);
+}
+
+// A device SDL knows as a game pad is read in the one pad layout whatever its own numbering:
+// its Start button is button 7, its left trigger lZ, its d-pad hat 0. A pad plugged in while
+// the input runs is picked up at the next update, and dropped when it goes.
+TEST_F(SdlInputTest, GamePadsAreReadInThePadLayoutAndMayComeAndGo) {
+  const Uint32 before = SDL_WasInit(SDL_INIT_GAMECONTROLLER);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0);
+  TSdlInput backend(window);
+  TPowerInput input(&backend);
+  input.SetDoJoystick(true);
+  ASSERT_EQ(input.Initialize(), 0);
+  ASSERT_EQ(input.Update(), 0);
+  const int countBefore = input.JoystickCount();
+
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (device < 0) {
+    input.Finalize();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
+  }
+  ASSERT_TRUE(SDL_IsGameController(device)) << "SDL gives virtual pads a mapping";
+  SDL_GameController* pad = SDL_GameControllerOpen(device);
+  ASSERT_NE(pad, nullptr);
+  SDL_Joystick* raw = SDL_GameControllerGetJoystick(pad);
+  // Where SDL's mapping puts the pad's controls on the virtual device.
+  const auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetBindForButton(pad, b).value.button; };
+  const auto axis = [&](SDL_GameControllerAxis a) { return SDL_GameControllerGetBindForAxis(pad, a).value.axis; };
+  SDL_JoystickSetVirtualButton(raw, button(SDL_CONTROLLER_BUTTON_START), SDL_PRESSED);
+  SDL_JoystickSetVirtualButton(raw, button(SDL_CONTROLLER_BUTTON_DPAD_LEFT), SDL_PRESSED);
+  SDL_JoystickSetVirtualAxis(raw, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), 30000);
+  SDL_JoystickSetVirtualAxis(raw, axis(SDL_CONTROLLER_AXIS_LEFTY), -20000);
+
+  ASSERT_TRUE(WaitFor([&] { return input.JoystickCount() == countBefore + 1; }, [&] { input.Update(); }));
+  const TJoystick* joy = input.GetJoystick(input.JoystickCount() - 1);
+  EXPECT_EQ(joy->POVCount(), 1);
+  EXPECT_EQ(joy->AxisCount(), 6);
+  const TDIJoyState2& s = joy->DIJoyState2();
+  EXPECT_EQ(s.rgbButtons[7], 0x80);  // start
+  EXPECT_EQ(s.rgbButtons[0], 0x00);
+  EXPECT_EQ(s.rgdwPOV[0], 27000u);   // the d-pad's left
+  EXPECT_GT(s.lZ, 20000);            // left trigger
+  EXPECT_LT(s.lY, -16384);           // left stick up
+
+  SDL_GameControllerClose(pad);
+  SDL_JoystickDetachVirtual(device);
+  EXPECT_TRUE(WaitFor([&] { return input.JoystickCount() == countBefore; }, [&] { input.Update(); }));
+  EXPECT_EQ(input.Finalize(), 0);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), before);
 }
 
 TEST_F(SdlInputTest, LeavesSdlAsItFoundIt) {

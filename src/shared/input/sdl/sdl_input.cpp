@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 #include "shared/input/key_latch.h"
 #include "shared/input/scan_codes.h"
@@ -98,16 +99,20 @@ class TSdlKeyboard : public TKeyboardDevice {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (x11_ || e.key.windowID != windowId_ || e.key.repeat != 0) return;
-        if (const uint8_t dik = DikFromSdlScancode(e.key.keysym.scancode); dik != 0)
+        if (const uint8_t dik = DikFromSdlScancode(e.key.keysym.scancode); dik != 0) {
+          if (e.type == SDL_KEYDOWN && IsWindowToggle(dik, (e.key.keysym.mod & KMOD_ALT) != 0)) return;
           latch_.KeyEvent(dik, e.type == SDL_KEYDOWN);
+        }
         break;
       case SDL_SYSWMEVENT: {
         if (!x11_ || e.syswm.msg == nullptr || e.syswm.msg->subsystem != SDL_SYSWM_X11) return;
         const XEvent& x = e.syswm.msg->msg.x11.event;
         if ((x.type != KeyPress && x.type != KeyRelease) || x.xkey.window != x11Window_) return;
         // With detectable auto-repeat a held key repeats as presses only, which the latch ignores.
-        if (const uint8_t dik = DikFromX11Keycode(x.xkey.keycode); dik != 0)
+        if (const uint8_t dik = DikFromX11Keycode(x.xkey.keycode); dik != 0) {
+          if (x.type == KeyPress && IsWindowToggle(dik, (x.xkey.state & Mod1Mask) != 0)) return;
           latch_.KeyEvent(dik, x.type == KeyPress);
+        }
         break;
       }
       case SDL_WINDOWEVENT:
@@ -117,6 +122,9 @@ class TSdlKeyboard : public TKeyboardDevice {
         break;
     }
   }
+
+  // Alt+Enter switches between the window and full screen; the game never sees that Enter.
+  static bool IsWindowToggle(uint8_t dik, bool alt) { return alt && (dik == 0x1C || dik == 0x9C); }
 
   TForeground fg_;
   Uint32 windowId_;
@@ -270,27 +278,107 @@ bool ListSdlJoysticks(std::vector<TJoystickInstance>& found) {
   const int count = SDL_NumJoysticks();
   if (count < 0) return false;
   for (int i = 0; i < count; ++i) {
-    const char* name = SDL_JoystickNameForIndex(i);
+    const char* name = SDL_IsGameController(i) ? SDL_GameControllerNameForIndex(i) : SDL_JoystickNameForIndex(i);
     found.push_back({i, name != nullptr ? name : ""});
   }
   return true;
 }
 
-int OpenSdlJoystick(const TJoystickInstance& instance, SDL_Joystick*& joystick, TJoystickCaps& caps) {
-  joystick = SDL_JoystickOpen(instance.index);
-  if (joystick == nullptr) return -39;
-  const int axes = SDL_JoystickNumAxes(joystick);
-  const int buttons = SDL_JoystickNumButtons(joystick);
-  const int hats = SDL_JoystickNumHats(joystick);
+TSdlController::TSdlController(TSdlController&& other) noexcept
+    : pad_(std::exchange(other.pad_, nullptr)), joystick_(std::exchange(other.joystick_, nullptr)) {}
+
+TSdlController& TSdlController::operator=(TSdlController&& other) noexcept {
+  if (this != &other) {
+    Close();
+    pad_ = std::exchange(other.pad_, nullptr);
+    joystick_ = std::exchange(other.joystick_, nullptr);
+  }
+  return *this;
+}
+
+TSdlController::~TSdlController() {
+  Close();
+}
+
+void TSdlController::Close() {
+  if (pad_ != nullptr) {
+    SDL_GameControllerClose(pad_);  // closes its joystick too
+  } else if (joystick_ != nullptr) {
+    SDL_JoystickClose(joystick_);
+  }
+  pad_ = nullptr;
+  joystick_ = nullptr;
+}
+
+namespace {
+
+// The buttons of a game pad in the order of the record (the d-pad is the hat instead).
+constexpr SDL_GameControllerButton kPadButtons[] = {
+    SDL_CONTROLLER_BUTTON_A,           SDL_CONTROLLER_BUTTON_B,           SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,           SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,        SDL_CONTROLLER_BUTTON_START,       SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK,  SDL_CONTROLLER_BUTTON_GUIDE,       SDL_CONTROLLER_BUTTON_MISC1,
+    SDL_CONTROLLER_BUTTON_PADDLE1,     SDL_CONTROLLER_BUTTON_PADDLE2,     SDL_CONTROLLER_BUTTON_PADDLE3,
+    SDL_CONTROLLER_BUTTON_PADDLE4,     SDL_CONTROLLER_BUTTON_TOUCHPAD,
+};
+
+uint8_t PadHat(SDL_GameController* pad) {
+  uint8_t hat = SDL_HAT_CENTERED;
+  if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP) != 0) hat |= SDL_HAT_UP;
+  if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0) hat |= SDL_HAT_RIGHT;
+  if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN) != 0) hat |= SDL_HAT_DOWN;
+  if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0) hat |= SDL_HAT_LEFT;
+  return hat;
+}
+
+}  // namespace
+
+int TSdlController::Open(int index, TJoystickCaps& caps) {
+  Close();
+  if (SDL_IsGameController(index)) {
+    pad_ = SDL_GameControllerOpen(index);
+    if (pad_ == nullptr) return -39;
+    joystick_ = SDL_GameControllerGetJoystick(pad_);
+    caps.axes = 6;
+    caps.buttons = static_cast<int>(std::size(kPadButtons));
+    caps.povs = 1;
+    return 0;
+  }
+  joystick_ = SDL_JoystickOpen(index);
+  if (joystick_ == nullptr) return -39;
+  const int axes = SDL_JoystickNumAxes(joystick_);
+  const int buttons = SDL_JoystickNumButtons(joystick_);
+  const int hats = SDL_JoystickNumHats(joystick_);
   if (axes < 0 || buttons < 0 || hats < 0) {
-    SDL_JoystickClose(joystick);
-    joystick = nullptr;
+    Close();
     return -47;
   }
   caps.axes = std::min(axes, 8);
   caps.buttons = std::min(buttons, 128);
   caps.povs = std::min(hats, 4);
   return 0;
+}
+
+bool TSdlController::Attached() const {
+  return joystick_ != nullptr && SDL_JoystickGetAttached(joystick_) == SDL_TRUE;
+}
+
+void TSdlController::Read(TDIJoyState2& state) const {
+  if (pad_ == nullptr) {
+    ReadSdlJoystick(joystick_, state);
+    return;
+  }
+  state = TDIJoyState2{};
+  state.lX = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX);
+  state.lY = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY);
+  state.lZ = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+  state.lRx = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTX);
+  state.lRy = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTY);
+  state.lRz = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+  for (auto& pov : state.rgdwPOV) pov = kPovCentred;
+  state.rgdwPOV[0] = PovFromSdlHat(PadHat(pad_));
+  for (std::size_t i = 0; i < std::size(kPadButtons); ++i)
+    state.rgbButtons[i] = SDL_GameControllerGetButton(pad_, kPadButtons[i]) != 0 ? 0x80 : 0x00;
 }
 
 TSdlInput::TSdlInput(SDL_Window* owner) : owner_(owner) {}
@@ -309,8 +397,12 @@ bool TSdlInput::Open() {
 }
 
 void TSdlInput::Close() {
+  if (watching_) {
+    SDL_DelEventWatch(&TSdlInput::WatchDevices, this);
+    watching_ = false;
+  }
   if (startedJoystick_) {
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     startedJoystick_ = false;
   }
 }
@@ -329,18 +421,32 @@ int TSdlInput::CreateMouse(int bufferSize, std::unique_ptr<TMouseDevice>& device
 
 bool TSdlInput::EnumerateJoysticks(std::vector<TJoystickInstance>& found) {
   found.clear();
-  if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) {
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
     startedJoystick_ = true;
+  }
+  if (!watching_) {
+    SDL_AddEventWatch(&TSdlInput::WatchDevices, this);
+    watching_ = true;
   }
   return ListSdlJoysticks(found);
 }
 
+int SDLCALL TSdlInput::WatchDevices(void* self, SDL_Event* e) {
+  if (e->type == SDL_JOYDEVICEADDED || e->type == SDL_JOYDEVICEREMOVED)
+    static_cast<TSdlInput*>(self)->joystickChange_ = true;
+  return 0;
+}
+
+bool TSdlInput::TakeJoystickChange() {
+  return joystickChange_.exchange(false);
+}
+
 int TSdlInput::CreateJoystick(const TJoystickInstance& instance, std::unique_ptr<TJoystickDevice>& device,
                               TJoystickCaps& caps) {
-  SDL_Joystick* joystick = nullptr;
-  if (const int r = OpenSdlJoystick(instance, joystick, caps); r != 0) return r;
-  device = std::make_unique<TSdlJoystick>(owner_, joystick);
+  TSdlController controller;
+  if (const int r = controller.Open(instance.index, caps); r != 0) return r;
+  device = std::make_unique<TSdlJoystick>(owner_, std::move(controller));
   return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -36,41 +37,74 @@ class TSdlInput : public TInputBackend {
   int CreateJoystick(const TJoystickInstance& instance, std::unique_ptr<TJoystickDevice>& device,
                      TJoystickCaps& caps) override;
 
+  bool TakeJoystickChange() override;
+
  private:
+  static int SDLCALL WatchDevices(void* self, SDL_Event* e);
+
   SDL_Window* owner_;
   bool startedJoystick_ = false;
+  bool watching_ = false;
+  std::atomic<bool> joystickChange_ = false;
 };
 
 // The attached game controllers as SDL lists them now, in its order; false when it cannot.
-// The joystick subsystem must be running.
+// The game controller subsystem must be running.
 bool ListSdlJoysticks(std::vector<TJoystickInstance>& found);
 
-// Opens one of them and reads what it has, capped at what the record holds (8 axes, 128
-// buttons, 4 hats): 0, or -39 when it cannot be opened, -47 when its capabilities cannot be read
-// (the joystick is closed again then).
-int OpenSdlJoystick(const TJoystickInstance& instance, SDL_Joystick*& joystick, TJoystickCaps& caps);
+// One opened controller. A device SDL knows as a game controller (its mapping database names
+// the sticks and buttons of common pads) is read in one layout, the same for every such pad:
+//   axes    lX, lY left stick; lZ left trigger; lRx, lRy right stick; lRz right trigger
+//   buttons 0 south (A), 1 east (B), 2 west (X), 3 north (Y), 4 left shoulder, 5 right shoulder,
+//           6 back, 7 start, 8 left stick, 9 right stick, 10 guide, 11 misc, 12..15 paddles,
+//           16 touchpad
+//   hat 0   the d-pad
+// Any other device is read as it is: axes 0..5 to lX..lRz, 6..7 to the sliders, its hats and
+// buttons in order. Both programs read controllers through this, so a binding made in the
+// settings program means the same control in the game.
+class TSdlController {
+ public:
+  TSdlController() = default;
+  TSdlController(TSdlController&& other) noexcept;
+  TSdlController& operator=(TSdlController&& other) noexcept;
+  TSdlController(const TSdlController&) = delete;
+  TSdlController& operator=(const TSdlController&) = delete;
+  ~TSdlController();
+
+  // Opens device `index` of the list: 0, or -39 when it cannot be opened, -47 when its
+  // capabilities cannot be read.
+  int Open(int index, TJoystickCaps& caps);
+  bool Attached() const;
+  bool IsGamePad() const { return pad_ != nullptr; }
+  void Read(TDIJoyState2& state) const;
+
+ private:
+  void Close();
+
+  SDL_GameController* pad_ = nullptr;
+  SDL_Joystick* joystick_ = nullptr;  // the pad's own joystick, or the plain device
+};
 
 // SDL hat bits -> hundredths of a degree clockwise from up; kPovCentred when centred.
 uint32_t PovFromSdlHat(uint8_t hat);
 
-// Copies an SDL joystick's axes, hats and buttons into the record: axes 0..5 to lX..lRz,
+// Copies a plain SDL joystick's axes, hats and buttons into the record: axes 0..5 to lX..lRz,
 // 6..7 to the sliders; hats beyond the fourth and buttons beyond the 128th are not read.
 void ReadSdlJoystick(SDL_Joystick* joystick, TDIJoyState2& state);
 
 // A game controller read through SDL, held only while its owner keeps the focus. TForeground
 // tells that: Acquire() takes the device when the owner has the focus, Unacquire() lets it go,
-// Held() is false from the moment the owner lost the focus. The device owns (and closes) the
-// joystick; an unplugged controller cannot be acquired or read.
+// Held() is false from the moment the owner lost the focus. An unplugged controller cannot be
+// acquired or read.
 template <typename TForeground>
 class TSdlJoystickDevice : public TJoystickDevice {
  public:
   template <typename TOwner>
-  TSdlJoystickDevice(TOwner&& owner, SDL_Joystick* joystick) : fg_(owner), joystick_(joystick) {}
-  ~TSdlJoystickDevice() override { SDL_JoystickClose(joystick_); }
+  TSdlJoystickDevice(TOwner&& owner, TSdlController controller) : fg_(owner), controller_(std::move(controller)) {}
   TSdlJoystickDevice(const TSdlJoystickDevice&) = delete;
   TSdlJoystickDevice& operator=(const TSdlJoystickDevice&) = delete;
 
-  bool Acquire() override { return SDL_JoystickGetAttached(joystick_) == SDL_TRUE && fg_.Acquire(); }
+  bool Acquire() override { return controller_.Attached() && fg_.Acquire(); }
   void Unacquire() override { fg_.Unacquire(); }
   TDeviceResult Poll() override {
     if (!Readable()) return TDeviceResult::kNotAcquired;
@@ -79,19 +113,19 @@ class TSdlJoystickDevice : public TJoystickDevice {
   }
   TDeviceResult ReadState(TDIJoyState2& state) override {
     if (!Readable()) return TDeviceResult::kNotAcquired;
-    ReadSdlJoystick(joystick_, state);
+    controller_.Read(state);
     return TDeviceResult::kOk;
   }
 
  private:
   bool Readable() {
-    if (fg_.Held() && SDL_JoystickGetAttached(joystick_) == SDL_TRUE) return true;
+    if (fg_.Held() && controller_.Attached()) return true;
     fg_.Unacquire();
     return false;
   }
 
   TForeground fg_;
-  SDL_Joystick* joystick_;
+  TSdlController controller_;
 };
 
 }  // namespace pelicarto
