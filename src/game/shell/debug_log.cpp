@@ -138,7 +138,7 @@ TDebugLog::TWatched TDebugLog::Watch(const TGameContext& ctx) {
 }
 
 void TDebugLog::Write(const TGameContext& ctx, const char* why) {
-  const std::string line = DebugStateLine(ctx, ticks_, why);
+  const std::string line = DebugStateLine(ctx, ticks_, why) + " frames=" + std::to_string(frames_);
   std::fputs(line.c_str(), file_);
   std::fputc('\n', file_);
   // Readers follow the file while the game runs.

@@ -11,7 +11,8 @@
 // game's mission counter (the 1-based number of the mission being played), `episodeMission` the
 // index of the episode's next mission, `aboard` / `running` / `delivered` / `required` the
 // survivors on board, on the deck walking to the door, saved, and the mission's minimum; `god`
-// whether the invulnerability cheat is on.
+// whether the invulnerability cheat is on. Every line ends with `frames`, the frames drawn so
+// far, so that the frame rate over a stretch of ticks can be read from two lines.
 
 #include <array>
 #include <cstdint>
@@ -52,6 +53,8 @@ class TDebugLog {
   // Call after every tick: writes a line when the watched state changed since the last line,
   // and once every 60 ticks while a mission is in flight.
   void AfterTick(const TGameContext& ctx);
+  // Call after every frame drawn.
+  void AfterFrame() { ++frames_; }
 
  private:
   // The parts of the state whose change is worth a line (continuous values such as the fuel
@@ -71,6 +74,7 @@ class TDebugLog {
   std::FILE* file_;
   int64_t ticks_ = 0;
   int64_t flightTicks_ = 0;
+  int64_t frames_ = 0;
   bool written_ = false;
   TWatched last_;
 };

@@ -8,6 +8,14 @@
 #   title-first      the same Up and Enter during the title sequence only end the sequence;
 #   closed           the system's close request (SIGTERM) closes the window the same way;
 #   fullscreen       the display's own mode: the window covers the screen, QUIT restores and saves;
+#   desktop          the window's own keys and sizes: Alt+Enter covers the display and Alt+Enter again
+#                    gives the window back, and the game never sees its Enter (neither the title
+#                    sequence nor the highlighted menu item takes it);
+#                    F12 saves the frame as a PNG of the window's size into $XDG_PICTURES_DIR/Pelicarto,
+#                    twice in a second as two files; without vertical sync the menu draws at most
+#                    refresh + 10% frames a second while the ticks stay 60 a second (counts from the
+#                    state log); a window resized by xdotool is drawn in full at its new size; the
+#                    configuration saved on closing keeps the configured size;
 #   refused-yes/-no  a mode the display does not have: the Yes/No question; Yes gives a window of
 #                    the configured size, No says "Program will now close." and ends with 0
 #                    without showing the main window or saving;
@@ -234,6 +242,105 @@ choose_quit
 wait_exit 10
 [ "$code" -eq 0 ] || fail "exit code $code"
 compact_config_ok '"Width":1024,"Height":768,"BPP":32,"Hz":0,"FullScreen":true'
+echo "game_e2e: $scenario ok"
+
+# --- the window's own keys: full screen, screenshots, frame rate, resizing ---------------------------
+scenario=desktop
+write_config '"Width": 640, "Height": 480, "BPP": 32, "Hz": 0, "FullScreen": false'
+pictures="$work/pictures"
+shots="$pictures/Pelicarto"
+log="$work/desktop-state.log"
+export XDG_PICTURES_DIR="$pictures" PELICARTO_DEBUG_LOG="$log"
+start_game
+unset XDG_PICTURES_DIR PELICARTO_DEBUG_LOG
+main=$(find_window "Pelicarto" 30) || fail "the main window did not appear"
+focus "$main"
+# A field of the state log's last line.
+field() { tail -n1 "$log" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
+# Waits up to 3 s for the state log's last line to show state $1 (and item $2 when given).
+wait_state() {
+  for _ in $(seq 30); do
+    [ "$(field state)" = "$1" ] && { [ -z "${2:-}" ] || [ "$(field item)" = "$2" ]; } && return 0
+    sleep 0.1
+  done
+  fail "state $(field state) item $(field item), expected $1 ${2:-}"
+}
+wait_geometry() {
+  for _ in $(seq 30); do [ "$(geometry "$main")" = "$1" ] && return 0; sleep 0.1; done
+  fail "the window is at $(geometry "$main"), expected $1"
+}
+# The screenshots taken so far, oldest first.
+shot_files() { ls -1tr "$shots" 2>/dev/null | grep -v '^\.'; }
+# Waits for screenshot number $1 and checks it: a PNG of WxH ($2) that ImageMagick decodes, not black.
+check_shot() {
+  local f=""
+  for _ in $(seq 50); do f=$(shot_files | sed -n "$1p"); [ -n "$f" ] && break; sleep 0.1; done
+  [ -n "$f" ] || fail "no screenshot number $1 in $shots: $(ls -a "$shots" 2>&1)"
+  [[ $f =~ ^Pelicarto-[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}(-[0-9]+)?\.png$ ]] || fail "screenshot named $f"
+  local size; size=$(identify -format '%wx%h' "$shots/$f") || fail "$f does not decode"
+  [ "$size" = "$2" ] || fail "$f is $size, expected $2"
+  local mean; mean=$(convert "$shots/$f" -format '%[fx:int(mean*1000)]' info:)
+  [ "$mean" -gt 20 ] || fail "$f is (nearly) black: mean $mean/1000"
+  cp "$shots/$f" "$out/$scenario-shot$1.png"
+  shot_name=$f
+}
+sleep 1
+xdotool key alt+Return          # full screen; the game never sees this Enter
+wait_geometry "1024x768+0+0"
+sleep 0.3
+wait_state title                 # so the title sequence goes on
+press Escape
+wait_state menu:main 0
+xdotool key F12
+check_shot 1 1024x768
+press Up; press Up               # SETTINGS, which Enter alone would open
+wait_state menu:main 5
+xdotool key alt+Return          # back to the window
+wait_geometry "640x480+192+144"
+sleep 0.3
+wait_state menu:main 5           # and SETTINGS was not chosen
+
+# Frames and ticks over two seconds of the menu, between two state lines (a change of the
+# highlight each). There is no vertical sync here, and the X server gives no refresh rate, which
+# the game takes as 60 Hz.
+item0=$(field item)
+xdotool keydown Down; t0=$(date +%s%N); sleep 0.15; xdotool keyup Down
+for _ in $(seq 20); do [ "$(field item)" != "$item0" ] && break; sleep 0.05; done
+ticks0=$(field tick) frames0=$(field frames) item0=$(field item)
+sleep 2
+xdotool keydown Down; t1=$(date +%s%N); sleep 0.15; xdotool keyup Down
+for _ in $(seq 20); do [ "$(field item)" != "$item0" ] && break; sleep 0.05; done
+ticks=$(($(field tick) - ticks0)) frames=$(($(field frames) - frames0)) ms=$(((t1 - t0) / 1000000))
+echo "game_e2e: $scenario: $frames frames and $ticks ticks in $ms ms of menu"
+[ "$frames" -gt 0 ] && [ "$ticks" -gt 0 ] || fail "no frames ($frames) or ticks ($ticks) counted"
+# At most 66 frames a second of ticks (60 Hz + 10%), and the ticks at 60 a second (within 10%,
+# the key presses that mark the stretch are read at the next tick).
+[ $((frames * 60)) -le $((ticks * 66 + 60)) ] || fail "$frames frames in $ticks ticks: more than 66 a second"
+[ $((ticks * 1000)) -ge $((ms * 54)) ] && [ $((ticks * 1000)) -le $((ms * 66 + 1000)) ] ||
+  fail "$ticks ticks in $ms ms: not 60 a second"
+
+# Two screenshots within one second: two files, the second counted.
+until [ "$(date +%N | cut -c1)" = 0 ]; do sleep 0.02; done
+xdotool key F12; sleep 0.2; xdotool key F12
+check_shot 2 640x480; first=$shot_name
+check_shot 3 640x480
+[ "$shot_name" = "${first%.png}-2.png" ] || fail "the second screenshot of a second is $shot_name (the first $first)"
+
+# A window resized by the player: the frame is drawn at the new size, into its corners (the
+# planet of the menu fills the bottom right).
+xdotool windowsize "$main" 900 500
+wait_geometry "900x500+192+144"
+sleep 0.3
+xdotool key F12
+check_shot 4 900x500
+corner=$(convert "$shots/$shot_name" -crop 100x100+800+400 -format '%[fx:int(mean*1000)]' info:)
+[ "$corner" -gt 40 ] || fail "the bottom right of the resized frame is not drawn (mean $corner/1000)"
+shot resized
+kill -TERM "$ppid"
+wait_exit 10
+[ "$code" -eq 0 ] || fail "exit code $code"
+compact_config_ok '"Width":640,"Height":480,"BPP":32,"Hz":0,"FullScreen":false'
+[ "$(grep -c . "$out/$scenario-program.log")" -eq 0 ] || fail "the program said: $(cat "$out/$scenario-program.log")"
 echo "game_e2e: $scenario ok"
 
 # --- a refused full-screen mode, answered No ----------------------------------------------------------

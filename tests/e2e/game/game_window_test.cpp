@@ -1,4 +1,5 @@
-// The game program's platform half: the main window, its display mode and OpenGL context, the
+// The game program's platform half: the main window, its display mode and OpenGL context, its
+// desktop keys (Alt+Enter, F12 screenshots), the frame pacing without vertical sync, the
 // loading window and the renderer's frame, on a private virtual X server (Xvfb, started once
 // per test program when a test needs it) with Mesa's software OpenGL; and the parts without a
 // window: screen metrics, visibility ranges, the mission clock and the object table read from the
@@ -12,7 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -30,11 +34,14 @@
 #include <X11/Xutil.h>
 
 #include "game/assets/obj_model.h"
+#include "game/shell/power_timer.h"
 #include "game/shell/sdl/basic_renderer.h"
+#include "game/shell/sdl/frame_pacer.h"
 #include "game/shell/sdl/loading_window.h"
 #include "game/shell/sdl/main_window.h"
 #include "game/shell/sdl/message_boxes.h"
 #include "game/shell/sdl/mission_clock.h"
+#include "game/shell/sdl/screenshot.h"
 #include "game/shell/object_table.h"
 #include "game/world/context.h"
 #include "shared/config/config.h"
@@ -248,6 +255,246 @@ TEST(MissionClock, ALongStallCountsAsOneSecond) {
   EXPECT_EQ(ctx.game.czas, 8);
 }
 
+// --- screenshots ------------------------------------------------------------------------------------
+
+// A PNG file decoded by ImageMagick (an independent reader) into RGB bytes; empty on failure.
+TRgbImage DecodeWithImageMagick(const fs::path& file) {
+  TRgbImage image;
+  const std::string size = "identify -format '%w %h' '" + file.string() + "' 2>/dev/null";
+  if (FILE* p = popen(size.c_str(), "r")) {
+    if (std::fscanf(p, "%d %d", &image.width, &image.height) != 2) image.width = image.height = 0;
+    pclose(p);
+  }
+  if (image.width <= 0 || image.height <= 0) return {};
+  const std::string pixels = "convert '" + file.string() + "' -depth 8 rgb:- 2>/dev/null";
+  if (FILE* p = popen(pixels.c_str(), "r")) {
+    char buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) image.pixels.insert(image.pixels.end(), buf, buf + n);
+    pclose(p);
+  }
+  return image;
+}
+
+void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) files.push_back(entry.path().filename());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(Screenshot, PngFilesDecodeToTheSamePixels) {
+  const fs::path folder = TempFolder();
+  for (auto [w, h] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{641, 3}, std::pair{17, 64}}) {
+    TRgbImage image;
+    image.width = w;
+    image.height = h;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        image.pixels.insert(image.pixels.end(), {static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 13 + x),
+                                                 static_cast<uint8_t>(255 - x - y)});
+    const fs::path file = folder / (std::to_string(w) + "x" + std::to_string(h) + ".png");
+    WriteBytes(file, EncodePng(image));
+    const TRgbImage back = DecodeWithImageMagick(file);
+    EXPECT_EQ(back.width, w);
+    EXPECT_EQ(back.height, h);
+    EXPECT_EQ(back.pixels, image.pixels) << w << "x" << h;
+  }
+  TRgbImage wrong;
+  wrong.width = 2;
+  wrong.height = 2;
+  wrong.pixels.resize(5);
+  EXPECT_TRUE(EncodePng(wrong).empty());
+  EXPECT_TRUE(EncodePng(TRgbImage{}).empty());
+}
+
+TEST(Screenshot, NamesCountUpWithinASecondAndNeverReplaceAFile) {
+  const fs::path folder = TempFolder() / "Pictures" / "Pelicarto";  // made on first use
+  std::tm when{};
+  when.tm_year = 2027 - 1900;
+  when.tm_mon = 0;
+  when.tm_mday = 3;
+  when.tm_hour = 8;
+  when.tm_min = 15;
+  when.tm_sec = 42;
+  const std::vector<uint8_t> png = EncodePng(TRgbImage{1, 1, {1, 2, 3}});
+  std::string error;
+  EXPECT_EQ(SaveScreenshot(folder, when, png, error), folder / "Pelicarto-2027-01-03_08-15-42.png") << error;
+  // A file of the player's in the way of the next name is kept as it is.
+  std::ofstream(folder / "Pelicarto-2027-01-03_08-15-42-2.png") << "mine";
+  EXPECT_EQ(SaveScreenshot(folder, when, png, error), folder / "Pelicarto-2027-01-03_08-15-42-3.png") << error;
+  std::ifstream mine(folder / "Pelicarto-2027-01-03_08-15-42-2.png");
+  std::string text;
+  mine >> text;
+  EXPECT_EQ(text, "mine");
+  when.tm_sec = 43;
+  EXPECT_EQ(SaveScreenshot(folder, when, png, error), folder / "Pelicarto-2027-01-03_08-15-43.png") << error;
+  // No temporary file stays behind.
+  EXPECT_EQ(FilesIn(folder), (std::vector<fs::path>{"Pelicarto-2027-01-03_08-15-42-2.png",
+                                                    "Pelicarto-2027-01-03_08-15-42-3.png",
+                                                    "Pelicarto-2027-01-03_08-15-42.png",
+                                                    "Pelicarto-2027-01-03_08-15-43.png"}));
+}
+
+TEST(Screenshot, FailuresAreReportedAndLeaveNothingBehind) {
+  const fs::path root = TempFolder();
+  std::ofstream(root / "file") << "x";
+  const std::vector<uint8_t> png = EncodePng(TRgbImage{1, 1, {1, 2, 3}});
+  std::tm when{};
+  struct TCase {
+    fs::path folder;
+    std::vector<uint8_t> png;
+  };
+  for (const TCase& c : {TCase{root / "file" / "Pelicarto", png}, TCase{{}, png}, TCase{root / "ok", {}}}) {
+    std::string error;
+    EXPECT_TRUE(SaveScreenshot(c.folder, when, c.png, error).empty()) << c.folder;
+    EXPECT_FALSE(error.empty()) << c.folder;
+  }
+  EXPECT_TRUE(FilesIn(root / "ok").empty());
+}
+
+TEST(Screenshot, TheFolderIsThePicturesFolderOfXdgOrTheHome) {
+  const char* oldPictures = std::getenv("XDG_PICTURES_DIR");
+  const std::string keptPictures = oldPictures != nullptr ? oldPictures : "";
+  const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  struct TCase {
+    const char* pictures;  // null: unset
+    fs::path expected;
+  };
+  for (const TCase& c : {TCase{"/srv/shots", "/srv/shots/Pelicarto"},
+                         TCase{"relative/dir", fs::path(home) / "Pictures" / "Pelicarto"},
+                         TCase{"", fs::path(home) / "Pictures" / "Pelicarto"},
+                         TCase{nullptr, fs::path(home) / "Pictures" / "Pelicarto"}}) {
+    if (c.pictures != nullptr) {
+      setenv("XDG_PICTURES_DIR", c.pictures, 1);
+    } else {
+      unsetenv("XDG_PICTURES_DIR");
+    }
+    EXPECT_EQ(ScreenshotFolder(), c.expected) << (c.pictures ? c.pictures : "(unset)");
+  }
+  if (oldPictures != nullptr) {
+    setenv("XDG_PICTURES_DIR", keptPictures.c_str(), 1);
+  } else {
+    unsetenv("XDG_PICTURES_DIR");
+  }
+}
+
+TEST(Screenshot, TheWriterWritesInOrderOnItsThread) {
+  const fs::path folder = TempFolder();
+  TScreenshotWriter writer(folder);
+  const std::time_t when = 1798272000;  // the same second for both
+  writer.Submit(TRgbImage{2, 1, {255, 0, 0, 0, 255, 0}}, when);
+  writer.Submit(TRgbImage{1, 2, {0, 0, 255, 9, 9, 9}}, when);
+  writer.Flush();
+  EXPECT_EQ(writer.Written(), 2);
+  const std::vector<fs::path> files = FilesIn(folder);
+  ASSERT_EQ(files.size(), 2u);
+  // "X-2.png" sorts before "X.png": the second picture got the counted name.
+  EXPECT_EQ(DecodeWithImageMagick(folder / files[1]).width, 2);
+  EXPECT_EQ(DecodeWithImageMagick(folder / files[0]).width, 1);
+  EXPECT_EQ(files[0].string().substr(files[0].string().size() - 6), "-2.png");
+}
+
+// --- frame pacing ----------------------------------------------------------------------------------
+
+// A clock the simulation moves by hand, in nanoseconds.
+class TManualClock final : public TTimerClock {
+ public:
+  bool HasHighResolution() override { return true; }
+  int64_t Frequency() override { return 1'000'000'000; }
+  int64_t Counter() override { return now; }
+  uint32_t Milliseconds() override { return static_cast<uint32_t>(now / 1'000'000); }
+  double Seconds() const { return static_cast<double>(now) / 1e9; }
+  void Advance(double seconds) { now += static_cast<int64_t>(seconds * 1e9); }
+  int64_t now = 5'000'000'000;
+};
+
+// The game loop of the program over `seconds` of simulated time: the pacer's sleep, then the
+// frame timer's idle pass with its render and ticks, a pass costing `passCost` and a frame
+// `frameCost` (what the swap takes with vertical sync, or the drawing without).
+struct TPacedRun {
+  int frames = 0;
+  int ticks = 0;
+  int mostTicksInOnePass = 0;
+  bool capped = false;
+  double elapsed = 0;  // simulated seconds from the first pass to the end of the last
+};
+TPacedRun RunPaced(int refresh, int swapInterval, double frameCost, double seconds) {
+  TManualClock clock;
+  TPowerTimer timer(clock);
+  TFramePacer pacer(refresh);
+  pacer.SetSwapInterval(swapInterval);
+  TPacedRun run;
+  int passTicks = 0;
+  timer.SetOnRender([&] {
+    if (!pacer.FrameDue(clock.Seconds())) return;
+    clock.Advance(frameCost);
+    pacer.FrameDrawn(clock.Seconds());
+    ++run.frames;
+  });
+  timer.SetOnProcess([&] {
+    ++passTicks;
+    clock.Advance(0.0001);
+  });
+  timer.SetMayRender(true);
+  timer.SetMayProcess(true);
+  timer.Idle();  // the first pass after loading
+  run = {};
+  const double start = clock.Seconds();
+  const double end = start + seconds;
+  while (clock.Seconds() < end) {
+    clock.Advance(pacer.SleepBefore(clock.Seconds()) + 0.00005);  // a sleep overshoots a little
+    pacer.PassStarting(clock.Seconds());
+    passTicks = 0;
+    timer.Idle();
+    run.ticks += passTicks;
+    run.mostTicksInOnePass = std::max(run.mostTicksInOnePass, passTicks);
+  }
+  run.capped = pacer.Capped();
+  run.elapsed = clock.Seconds() - start;
+  return run;
+}
+
+TEST(FramePacer, WithoutVerticalSyncFramesKeepToTheRefreshRateAndTicksToSixty) {
+  struct TCase {
+    int refresh;
+    int swapInterval;  // what the driver says
+    double frameCost;
+    bool capped;
+    int mostFrames;  // over 10 s
+    int fewestFrames;
+  };
+  const TCase cases[] = {
+      {60, 0, 0.001, true, 601, 590},    // no vertical sync at all
+      {0, 0, 0.001, true, 601, 590},     // refresh unknown: 60
+      {144, 0, 0.001, true, 1441, 1420},
+      {30, 0, 0.001, true, 301, 295},    // fewer frames than ticks: ticks run between them
+      {60, 1, 0.0005, true, 631, 590},   // a driver that says it waits but does not
+      {60, 1, 1.0 / 60, false, 601, 590}, // a driver that really waits: nothing changes
+      {60, 0, 0.05, true, 201, 150},     // a slow machine draws what it can
+  };
+  for (const TCase& c : cases) {
+    const TPacedRun run = RunPaced(c.refresh, c.swapInterval, c.frameCost, 10.0);
+    const std::string name = std::to_string(c.refresh) + " Hz, interval " + std::to_string(c.swapInterval) +
+                             ", frame " + std::to_string(c.frameCost);
+    EXPECT_EQ(run.capped, c.capped) << name;
+    EXPECT_LE(run.frames, c.mostFrames) << name;
+    EXPECT_GE(run.frames, c.fewestFrames) << name;
+    // 60 ticks a second of the time that passed, within 1% (the timer rounds each pass's rate to
+    // a whole number of passes a second, which alone is off by that much at 60 passes a second).
+    EXPECT_NEAR(run.ticks, 60 * run.elapsed, 6) << name << ", " << run.elapsed << " s";
+    // Sleeping never makes ticks wait for one another (a slow frame may, as it always did).
+    if (c.frameCost < 1.0 / 60) {
+      EXPECT_LE(run.mostTicksInOnePass, 1) << name;
+    }
+  }
+}
+
 // --- the object table ----------------------------------------------------------------------------
 
 const fs::path kGameFolder = PELICARTO_GAME_FOLDER;
@@ -411,7 +658,7 @@ TEST_F(MainWindowTest, WindowedAtTheConfiguredSizeWithAnOpenGL12Context) {
   EXPECT_STREQ(SDL_GetWindowTitle(window_->Handle()), "Pelicarto");
   const Uint32 flags = SDL_GetWindowFlags(window_->Handle());
   EXPECT_EQ(flags & SDL_WINDOW_SHOWN, 0u) << "the window waits for the end of loading";
-  EXPECT_EQ(flags & SDL_WINDOW_RESIZABLE, 0u);
+  EXPECT_NE(flags & SDL_WINDOW_RESIZABLE, 0u) << "players may resize the window";
   EXPECT_EQ(flags & SDL_WINDOW_BORDERLESS, 0u);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 
@@ -488,6 +735,128 @@ TEST_F(MainWindowTest, ResizingChangesTheViewportAtOnce) {
   EXPECT_EQ(viewport[3], 500);
   EXPECT_DOUBLE_EQ(renderer_.Metrics().aspect, 800.0 / 500.0);
   EXPECT_GT(renderer_.Metrics().offsetX, 0.0);
+}
+
+SDL_KeyboardEvent KeyDown(SDL_Window* window, SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+  SDL_KeyboardEvent key{};
+  key.type = SDL_KEYDOWN;
+  key.windowID = SDL_GetWindowID(window);
+  key.state = SDL_PRESSED;
+  key.repeat = repeat;
+  key.keysym.sym = sym;
+  key.keysym.mod = mod;
+  return key;
+}
+
+TEST_F(MainWindowTest, OnlyAltEnterAndF12AreTheWindowsKeys) {
+  Create();
+  ASSERT_TRUE(window_->GlReady());
+  SDL_Window* w = window_->Handle();
+  EXPECT_FALSE(window_->HandleKey(KeyDown(w, SDLK_RETURN)));
+  EXPECT_FALSE(window_->HandleKey(KeyDown(w, SDLK_F11)));
+  EXPECT_FALSE(window_->HandleKey(KeyDown(w, SDLK_RETURN, KMOD_LCTRL)));
+  EXPECT_FALSE(window_->ScreenshotPending());
+  EXPECT_FALSE(window_->DesktopFullscreen());
+  SDL_KeyboardEvent other = KeyDown(w, SDLK_F12);
+  other.windowID += 1000;  // another window's key
+  EXPECT_FALSE(window_->HandleKey(other));
+  EXPECT_FALSE(window_->ScreenshotPending());
+  EXPECT_TRUE(window_->HandleKey(KeyDown(w, SDLK_F12, KMOD_NONE, 1)));  // a held key repeats nothing
+  EXPECT_FALSE(window_->ScreenshotPending());
+  EXPECT_TRUE(window_->HandleKey(KeyDown(w, SDLK_F12)));
+  EXPECT_TRUE(window_->ScreenshotPending());
+}
+
+TEST_F(MainWindowTest, F12SavesTheNextFrameAsAPngOfTheWindowsSize) {
+  const fs::path pictures = folder_ / "pictures";
+  setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+  Create();
+  ASSERT_TRUE(window_->GlReady());
+  window_->Show();
+  SDL_SetWindowSize(window_->Handle(), 320, 200);
+  ASSERT_TRUE(WaitFor([&] { return window_->ClientSize() == std::pair<int32_t, int32_t>{320, 200}; }));
+  TGameContext ctx;
+  ctx.renderRequests.clearColor = {1.0f, 0.0f, 0.0f, 0.0f};
+  window_->Render(ctx);
+  EXPECT_TRUE(window_->HandleKey(KeyDown(window_->Handle(), SDLK_F12)));
+  ctx.renderRequests.clearColor = {0.0f, 0.0f, 1.0f, 0.0f};
+  window_->Render(ctx);  // this frame is the picture
+  EXPECT_FALSE(window_->ScreenshotPending());
+  window_->Render(ctx);
+  window_->FlushScreenshots();
+  unsetenv("XDG_PICTURES_DIR");
+  const std::vector<fs::path> files = FilesIn(pictures / "Pelicarto");
+  ASSERT_EQ(files.size(), 1u);
+  const TRgbImage image = DecodeWithImageMagick(pictures / "Pelicarto" / files[0]);
+  ASSERT_EQ(image.width, 320);
+  ASSERT_EQ(image.height, 200);
+  for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
+    ASSERT_EQ(image.pixels[i], 0) << "pixel " << i / 3;
+    ASSERT_EQ(image.pixels[i + 1], 0) << "pixel " << i / 3;
+    ASSERT_EQ(image.pixels[i + 2], 255) << "pixel " << i / 3;
+  }
+}
+
+TEST_F(MainWindowTest, AltEnterTogglesFullScreenAtTheDesktopSizeWithoutTouchingTheConfiguration) {
+  config_->Screen = {800, 500, 32, 0, false};
+  Create();
+  ASSERT_TRUE(window_->GlReady());
+  window_->Show();
+  ASSERT_TRUE(WaitFor([&] { return (SDL_GetWindowFlags(window_->Handle()) & SDL_WINDOW_SHOWN) != 0; }));
+  TGameContext ctx;
+  const auto viewport = [] {
+    GLint v[4] = {};
+    glGetIntegerv(GL_VIEWPORT, v);
+    return std::pair<int, int>{v[2], v[3]};
+  };
+
+  EXPECT_TRUE(window_->HandleKey(KeyDown(window_->Handle(), SDLK_RETURN, KMOD_LALT)));
+  EXPECT_TRUE(window_->DesktopFullscreen());
+  EXPECT_FALSE(window_->FullscreenActive()) << "the display mode is not changed";
+  ASSERT_TRUE(WaitFor([&] { return window_->ClientSize() == std::pair<int32_t, int32_t>{desktop_.w, desktop_.h}; }));
+  EXPECT_NE(SDL_GetWindowFlags(window_->Handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  window_->Render(ctx);
+  EXPECT_EQ(viewport(), (std::pair{desktop_.w, desktop_.h}));
+  EXPECT_DOUBLE_EQ(renderer_.Metrics().aspect, static_cast<double>(desktop_.w) / desktop_.h);
+
+  EXPECT_TRUE(window_->HandleKey(KeyDown(window_->Handle(), SDLK_KP_ENTER, KMOD_RALT)));
+  EXPECT_FALSE(window_->DesktopFullscreen());
+  ASSERT_TRUE(WaitFor([&] { return window_->ClientSize() == std::pair<int32_t, int32_t>{800, 500}; }));
+  EXPECT_EQ(SDL_GetWindowFlags(window_->Handle()) & SDL_WINDOW_FULLSCREEN, 0u);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  window_->Render(ctx);
+  EXPECT_EQ(viewport(), (std::pair{800, 500}));
+
+  // Closed while in full screen: the window comes back first and the configured screen is saved.
+  window_->ToggleFullscreen();
+  ASSERT_TRUE(WaitFor([&] { return window_->ClientSize() == std::pair<int32_t, int32_t>{desktop_.w, desktop_.h}; }));
+  window_->Close();
+  EXPECT_FALSE(window_->DesktopFullscreen());
+  EXPECT_EQ(SDL_GetWindowFlags(window_->Handle()) & SDL_WINDOW_FULLSCREEN, 0u);
+  TConfig saved(config_->FileName());
+  saved.PrepareControls();
+  saved.LoadConfig();
+  EXPECT_EQ(saved.Screen.Width, 800);
+  EXPECT_EQ(saved.Screen.Height, 500);
+  EXPECT_FALSE(saved.Screen.FullScreen);
+}
+
+TEST_F(MainWindowTest, AltEnterInTheConfiguredFullScreenModeGivesTheConfiguredWindow) {
+  config_->Screen = DesktopMode();
+  Create();
+  ASSERT_TRUE(window_->FullscreenActive());
+  window_->Show();
+  ASSERT_TRUE(WaitFor([&] { return WindowSize() == std::pair{desktop_.w, desktop_.h}; }));
+  window_->ToggleFullscreen();
+  EXPECT_FALSE(window_->FullscreenActive());
+  EXPECT_FALSE(window_->DesktopFullscreen());
+  EXPECT_EQ(SDL_GetWindowFlags(window_->Handle()) & SDL_WINDOW_FULLSCREEN, 0u);
+  window_->Close();
+  TConfig saved(config_->FileName());
+  saved.PrepareControls();
+  saved.LoadConfig();
+  EXPECT_TRUE(saved.Screen.FullScreen) << "the configured mode stays";
 }
 
 TEST_F(MainWindowTest, FullScreenInTheDesktopModeAndBackOnClosing) {

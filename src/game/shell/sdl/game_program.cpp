@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "game/shell/menus.h"
 #include "game/shell/power_timer.h"
 #include "game/shell/sdl/basic_renderer.h"
+#include "game/shell/sdl/frame_pacer.h"
 #include "game/shell/sdl/loading_window.h"
 #include "game/shell/sdl/main_window.h"
 #include "game/shell/sdl/message_boxes.h"
@@ -61,6 +64,11 @@ class TDeferredInputBackend final : public TInputBackend {
  private:
   std::unique_ptr<TSdlInput> target_;
 };
+
+// Seconds on the steady clock, for the frame pacing.
+double Seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 class TGameProgram;
 
@@ -129,6 +137,7 @@ class TGameProgram {
   TMissionClock missionClock_;
   TShellEnvironment env_;
   std::unique_ptr<TDebugLog> debugLog_;  // only with PELICARTO_DEBUG_LOG set
+  TFramePacer pacer_;
   bool closeRequested_ = false;
 };
 
@@ -212,7 +221,13 @@ int TGameProgram::Run() {
   inputBackend_.Attach(std::make_unique<TSdlInput>(window_->Handle()));
 
   timer_.SetFPS(60);
-  timer_.SetOnRender([this] { window_->Render(ctx_); });
+  timer_.SetOnRender([this] {
+    const double now = Seconds();
+    if (!pacer_.FrameDue(now)) return;  // drawn at the display's rate; the ticks still run
+    window_->Render(ctx_);
+    pacer_.FrameDrawn(Seconds());
+    if (debugLog_) debugLog_->AfterFrame();
+  });
   debugLog_ = TDebugLog::FromEnvironment();
   timer_.SetOnProcess([this] {
     GameTick(ctx_, env_);
@@ -244,11 +259,19 @@ void TGameProgram::Load() {
 int TGameProgram::EventLoop() {
   window_->Show();
   window_->Resized();
+  pacer_.SetRefreshRate(window_->RefreshRate());
+  pacer_.SetSwapInterval(SDL_GL_GetSwapInterval());
   for (;;) {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) HandleEvent(e);
     if (closeRequested_) break;
     missionClock_.Poll(ctx_, SDL_GetTicks64());
+    // Without vertical sync, wait for the next frame or tick instead of drawing the same frame
+    // again and again.
+    if (const double wait = pacer_.SleepBefore(Seconds()); wait > 0) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    pacer_.PassStarting(Seconds());
     timer_.Idle();
     if (closeRequested_) break;
   }
@@ -260,6 +283,11 @@ void TGameProgram::HandleEvent(const SDL_Event& e) {
     closeRequested_ = true;
     return;
   }
+  if (e.type == SDL_KEYDOWN) {
+    // Alt+Enter and F12 belong to the window; the game's keyboard sees every key anyway.
+    if (window_->HandleKey(e.key)) pacer_.SetRefreshRate(window_->RefreshRate());  // the mode may have changed
+    return;
+  }
   if (e.type != SDL_WINDOWEVENT || e.window.windowID != SDL_GetWindowID(window_->Handle())) return;
   switch (e.window.event) {
     case SDL_WINDOWEVENT_CLOSE:
@@ -267,6 +295,9 @@ void TGameProgram::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       window_->Resized();
+      break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      pacer_.SetRefreshRate(window_->RefreshRate());
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       timer_.AppActivate();

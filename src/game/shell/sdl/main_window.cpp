@@ -1,8 +1,13 @@
 #include "game/shell/sdl/main_window.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <cstdio>
 
+#include "game/shell/sdl/screenshot.h"
 #include "shared/config/config.h"
 
 namespace pelicarto {
@@ -33,6 +38,33 @@ Proc GetProc(const char* name) {
 
 int ClientExtent(int32_t configured) {
   return std::max(configured, 1);
+}
+
+// On an X display without a window manager nobody acts on the request for full screen at the
+// desktop's size once the window is on the screen: the window is then moved over the whole
+// display by hand. Nothing happens under a window manager or on other video drivers.
+void CoverDisplayWithoutWindowManager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  const Window root = DefaultRootWindow(display);
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const int got = XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &left, &data);
+    if (data != nullptr) XFree(data);
+    if (got == Success && count > 0) return;  // a window manager looks after it
+  }
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &bounds) != 0) return;
+  XMoveResizeWindow(display, info.info.x11.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                    static_cast<unsigned>(bounds.h));
+  XRaiseWindow(display, info.info.x11.window);
+  XFlush(display);
 }
 
 }  // namespace
@@ -67,6 +99,7 @@ TMainWindow::TMainWindow(TConfig& config, TProgramMessages& messages, TFrameRend
     : config_(config), messages_(messages), renderer_(renderer) {}
 
 TMainWindow::~TMainWindow() {
+  screenshots_.reset();  // finishes the pictures still being written
   if (resources_.quadric != nullptr) gluDeleteQuadric(resources_.quadric);
   if (context_ != nullptr) {
     SDL_GL_MakeCurrent(window_, nullptr);
@@ -138,7 +171,8 @@ void TMainWindow::ApplyWindowedMode(const TScreenConfig& s) {
   if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0) SDL_RestoreWindow(window_);
   SDL_SetWindowAlwaysOnTop(window_, SDL_FALSE);
   SDL_SetWindowBordered(window_, SDL_TRUE);
-  SDL_SetWindowResizable(window_, SDL_FALSE);
+  // Players may resize the window; the configured size is only where it starts.
+  SDL_SetWindowResizable(window_, SDL_TRUE);
   SDL_SetWindowSize(window_, ClientExtent(s.Width), ClientExtent(s.Height));
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   SDL_ShowCursor(SDL_ENABLE);
@@ -210,12 +244,81 @@ void TMainWindow::Render(TGameContext& ctx) {
   if (!glReady_) return;
   const auto [width, height] = ClientSize();
   renderer_.RenderEvent(ctx, width, height);
+  if (screenshotPending_) {
+    // The frame as it is about to be shown; the worker does the rest.
+    screenshotPending_ = false;
+    if (!screenshots_) screenshots_ = std::make_unique<TScreenshotWriter>();
+    screenshots_->Submit(ReadFrame(width, height), screenshotTime_);
+  }
   SDL_GL_SwapWindow(window_);
 }
 
 void TMainWindow::Close() {
+  if (desktopFullscreen_) {
+    SDL_SetWindowFullscreen(window_, 0);
+    desktopFullscreen_ = false;
+    SDL_ShowCursor(SDL_ENABLE);
+  }
   if (fullscreenActive_) ApplyWindowedMode(config_.Screen);
   config_.SaveConfig();
+}
+
+bool TMainWindow::HandleKey(const SDL_KeyboardEvent& key) {
+  if (key.type != SDL_KEYDOWN || key.windowID != SDL_GetWindowID(window_)) return false;
+  const SDL_Keycode sym = key.keysym.sym;
+  if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0) {
+    if (key.repeat == 0) ToggleFullscreen();
+    return true;
+  }
+  if (sym == SDLK_F12) {
+    if (key.repeat == 0) RequestScreenshot();
+    return true;
+  }
+  return false;
+}
+
+void TMainWindow::ToggleFullscreen() {
+  if (!glReady_) return;
+  if (desktopFullscreen_) {
+    SDL_SetWindowFullscreen(window_, 0);
+    desktopFullscreen_ = false;
+    if (windowedWidth_ > 0 && windowedHeight_ > 0) {
+      SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+      SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+  } else if (fullscreenActive_) {
+    ApplyWindowedMode(config_.Screen);
+  } else {
+    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+      if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) CoverDisplayWithoutWindowManager(window_);
+      desktopFullscreen_ = true;
+      SDL_ShowCursor(SDL_DISABLE);
+    } else {
+      std::fprintf(stderr, "Pelicarto: no full screen: %s\n", SDL_GetError());
+    }
+  }
+  Resized();
+}
+
+void TMainWindow::RequestScreenshot() {
+  if (!glReady_) return;
+  if (!screenshotPending_) screenshotTime_ = std::time(nullptr);
+  screenshotPending_ = true;
+}
+
+void TMainWindow::FlushScreenshots() {
+  if (screenshots_) screenshots_->Flush();
+}
+
+int32_t TMainWindow::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  if (fullscreenActive_ && SDL_GetWindowDisplayMode(window_, &mode) == 0) return mode.refresh_rate;
+  const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+  if (SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
 }
 
 }  // namespace pelicarto

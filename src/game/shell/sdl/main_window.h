@@ -4,6 +4,10 @@
 // OpenGL compatibility context with its OpenGL 1.2 check, the viewport kept in step with the
 // window size, the frames, and on closing the desktop mode restored and the configuration saved.
 //
+// Beyond that, a desktop game's keys: Alt+Enter switches between the window and full screen at
+// the desktop's resolution, F12 saves a screenshot. The window can be resized by the player. None
+// of this touches the configuration: what is saved on closing is what was configured.
+//
 // The window is created hidden; Show() puts it on the screen when loading is over. A refused
 // full-screen mode or a failed OpenGL set-up posts a quit request: the program then ends at its
 // event loop without running a tick or a frame.
@@ -11,6 +15,8 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <ctime>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -20,6 +26,7 @@
 namespace pelicarto {
 
 class TConfig;
+class TScreenshotWriter;
 struct TScreenConfig;
 struct TGameContext;
 
@@ -76,6 +83,23 @@ class TMainWindow {
   // is saved. Raises what SaveConfig raises.
   void Close();
 
+  // The window's own keys, seen in the event stream before the game reads its keyboard (which
+  // still sees them): Alt+Enter toggles full screen, F12 asks for a screenshot of the next
+  // frame. True when the key was one of them.
+  bool HandleKey(const SDL_KeyboardEvent& key);
+  // Window <-> full screen at the desktop's resolution. A game started in its configured
+  // full-screen mode goes to the configured window first.
+  void ToggleFullscreen();
+  // The next frame drawn is also saved as a picture (see screenshot.h).
+  void RequestScreenshot();
+  bool ScreenshotPending() const { return screenshotPending_; }
+  // Waits until the screenshots taken so far are on disk (for the tests and the close).
+  void FlushScreenshots();
+  // Full screen at the desktop's resolution through Alt+Enter.
+  bool DesktopFullscreen() const { return desktopFullscreen_; }
+  // The refresh rate of the window's display; 0 when unknown.
+  int32_t RefreshRate() const;
+
   SDL_Window* Handle() const { return window_; }
   // The client area in pixels.
   std::pair<int32_t, int32_t> ClientSize() const;
@@ -99,6 +123,12 @@ class TMainWindow {
   bool quitPosted_ = false;
   bool glReady_ = false;
   TGlResources resources_;
+  bool desktopFullscreen_ = false;
+  int windowedWidth_ = 0, windowedHeight_ = 0;  // the window's size and place before Alt+Enter
+  int windowedX_ = 0, windowedY_ = 0;
+  bool screenshotPending_ = false;
+  std::time_t screenshotTime_ = 0;  // when F12 was pressed
+  std::unique_ptr<TScreenshotWriter> screenshots_;  // started at the first screenshot
 };
 
 }  // namespace pelicarto
