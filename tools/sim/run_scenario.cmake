@@ -6,6 +6,9 @@
 #   ARGS          the program's arguments; --game-folder and --saves point into WORK (an empty game
 #                 folder, so no file of the user's is read or written)
 #   KEYS          optional: the lines of the key script
+#   KEYS_FILE     optional: a key script file instead (relative to the scenario's folder)
+#   CONFIG_FILE   optional: a configuration file for --config (relative to the scenario's folder;
+#                 copied into WORK, so the run never writes next to the scenario)
 #   EXPECT        optional: checks "PATH=VALUE" on the last line printed, or "@TICK PATH=VALUE" on
 #                 the line of that tick; PATH names JSON members with dots (game.etap), VALUE is
 #                 compared as text (true/false for booleans)
@@ -18,10 +21,17 @@ include(${SCENARIO})
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/game/ExtraMissions)
 set(args ${ARGS} --game-folder ${WORK}/game --saves ${WORK}/saves)
+get_filename_component(here ${SCENARIO} DIRECTORY)
 if(DEFINED KEYS)
   list(JOIN KEYS "\n" key_text)
   file(WRITE ${WORK}/keys.txt "${key_text}\n")
   list(APPEND args --keys ${WORK}/keys.txt)
+elseif(DEFINED KEYS_FILE)
+  list(APPEND args --keys ${here}/${KEYS_FILE})
+endif()
+if(DEFINED CONFIG_FILE)
+  file(COPY_FILE ${here}/${CONFIG_FILE} ${WORK}/scenario.config)
+  list(APPEND args --config ${WORK}/scenario.config)
 endif()
 if(NOT DEFINED EXIT_CODE)
   set(EXIT_CODE 0)

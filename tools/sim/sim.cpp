@@ -221,7 +221,9 @@ std::string Usage() {
          "  --start title | standard N | random N | sandbox | slot K\n"
          "                      begin as the menus would (N mission 1..25, K save slot 0..9)\n"
          "  --seed S            every seeding from the clock uses S instead\n"
-         "  --keys FILE         key script: 'TICK down KEY' or 'TICK up KEY' per line\n"
+         "  --keys FILE         input script, one line each: 'TICK down KEY', 'TICK up KEY',\n"
+         "                      'TICK joy N button B down|up', 'TICK joy N axis A VALUE' (-32768..32767),\n"
+         "                      'TICK joy N hat H VALUE' (hundredths of a degree, -1 centred)\n"
          "  --ticks N           ticks to run (default 600)\n"
          "  --every K           print the state every K ticks (always after the last)\n"
          "  --bench             no state lines; print the ticks per second\n"
@@ -285,6 +287,43 @@ int KeyCodeOf(const std::string& name) {
   return 0;
 }
 
+namespace {
+
+// "joy N button B down|up", "joy N axis A VALUE", "joy N hat H VALUE" (the words after the tick).
+TKeyEvent ParseJoystickLine(std::istringstream& fields, const std::string& where) {
+  TKeyEvent e;
+  std::string joy, what, index, value, extra;
+  fields >> joy >> what >> index >> value >> extra;
+  if (!ParseNumber(joy, e.joy) || e.joy < 0 || e.joy >= kMaxScriptJoysticks)
+    Fail(where + "joystick \"" + joy + "\" is not a number from 0 to " + std::to_string(kMaxScriptJoysticks - 1));
+  if (!extra.empty()) Fail(where + "unexpected \"" + extra + "\" at the end");
+  const auto number = [&](const std::string& text, int lo, int hi, const char* name) {
+    int n = 0;
+    if (!ParseNumber(text, n) || n < lo || n > hi)
+      Fail(where + name + " \"" + text + "\" is not a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    return n;
+  };
+  if (what == "button") {
+    e.kind = TKeyEvent::TKind::kJoyButton;
+    e.index = number(index, 0, 127, "button");
+    if (value != "down" && value != "up") Fail(where + "expected \"down\" or \"up\", not \"" + value + "\"");
+    e.down = value == "down";
+  } else if (what == "axis") {
+    e.kind = TKeyEvent::TKind::kJoyAxis;
+    e.index = number(index, 0, 7, "axis");
+    e.value = number(value, -32768, 32767, "axis value");
+  } else if (what == "hat") {
+    e.kind = TKeyEvent::TKind::kJoyHat;
+    e.index = number(index, 0, 3, "hat");
+    e.value = number(value, -1, 35999, "hat value");
+  } else {
+    Fail(where + "expected \"button\", \"axis\" or \"hat\" after the joystick, not \"" + what + "\"");
+  }
+  return e;
+}
+
+}  // namespace
+
 std::vector<TKeyEvent> ParseKeyScript(std::istream& in) {
   std::vector<TKeyEvent> events;
   std::string line;
@@ -295,12 +334,21 @@ std::vector<TKeyEvent> ParseKeyScript(std::istream& in) {
     std::istringstream fields(text);
     std::string tick, action;
     fields >> tick >> action;
+    int64_t when = 0;
+    if (!ParseNumber(tick, when) || when < 1) Fail(where() + "\"" + tick + "\" is not a tick number (1 or more)");
+    if (action == "joy") {
+      TKeyEvent e = ParseJoystickLine(fields, where());
+      e.tick = when;
+      events.push_back(e);
+      continue;
+    }
     std::string key;
     std::getline(fields, key);
     key = Trim(key);
     TKeyEvent e;
-    if (!ParseNumber(tick, e.tick) || e.tick < 1) Fail(where() + "\"" + tick + "\" is not a tick number (1 or more)");
-    if (action != "down" && action != "up") Fail(where() + "expected \"down\" or \"up\", not \"" + action + "\"");
+    e.tick = when;
+    if (action != "down" && action != "up")
+      Fail(where() + "expected \"down\", \"up\" or \"joy\", not \"" + action + "\"");
     e.down = action == "down";
     e.code = KeyCodeOf(key);
     if (e.code == 0) Fail(where() + "no key is named \"" + key + "\"");
@@ -310,12 +358,40 @@ std::vector<TKeyEvent> ParseKeyScript(std::istream& in) {
   return events;
 }
 
-json StateJson(int64_t tick, const TGameContext& ctx, const TRecordingMessages& messages) {
+namespace {
+
+// Applies one script line to the scripted devices.
+void Apply(const TKeyEvent& e, TScriptedInput& devices) {
+  if (e.kind == TKeyEvent::TKind::kKey) {
+    devices.SetKeyDown(e.code, e.down);
+    return;
+  }
+  TDIJoyState2& s = devices.Joysticks().at(static_cast<std::size_t>(e.joy)).state;
+  switch (e.kind) {
+    case TKeyEvent::TKind::kJoyButton:
+      s.rgbButtons[e.index] = e.down ? 0x80 : 0x00;
+      break;
+    case TKeyEvent::TKind::kJoyAxis: {
+      int32_t* axes[] = {&s.lX, &s.lY, &s.lZ, &s.lRx, &s.lRy, &s.lRz, &s.rglSlider[0], &s.rglSlider[1]};
+      *axes[e.index] = e.value;
+      break;
+    }
+    case TKeyEvent::TKind::kJoyHat:
+      s.rgdwPOV[e.index] = e.value < 0 ? kPovCentred : static_cast<uint32_t>(e.value);
+      break;
+    case TKeyEvent::TKind::kKey:
+      break;
+  }
+}
+
+}  // namespace
+
+json StateJson(int64_t tick, const TGameContext& ctx, const TRecordingMessages& messages, const TPowerInput& input) {
   json shown = json::array();
   for (const auto& m : messages.shown) {
     shown.push_back(json{{"title", m.title}, {"text", m.text}, {"question", m.question}});
   }
-  return json{
+  json line{
       {"tick", tick},
       {"introActive", ctx.introActive},
       {"menuActive", ctx.menuActive},
@@ -330,6 +406,9 @@ json StateJson(int64_t tick, const TGameContext& ctx, const TRecordingMessages& 
       {"counts", CountsJson(ctx)},
       {"messages", shown},
   };
+  // Runs that script joysticks say how many the game sees.
+  if (input.JoystickCount() > 0) line["joysticks"] = input.JoystickCount();
+  return line;
 }
 
 int Run(const TOptions& o, std::ostream& out, std::ostream& err) {
@@ -350,7 +429,18 @@ int Run(const TOptions& o, std::ostream& out, std::ostream& err) {
 
   TScriptedInput keyboard;
   keyboard.SetFocus(true);
+  // As many scripted joysticks as the script names, present from the start; the input reads
+  // joysticks as the game does.
+  int joysticks = 0;
+  for (const auto& e : events)
+    if (e.kind != TKeyEvent::TKind::kKey) joysticks = std::max(joysticks, e.joy + 1);
+  for (int j = 0; j < joysticks; ++j) {
+    auto& script = keyboard.AddJoystick();
+    script.name = "Scripted joystick " + std::to_string(j);
+    script.caps = {8, 128, 4};
+  }
   TPowerInput input(&keyboard);
+  input.SetDoJoystick(true);
   // Without --config the defaults are used; the file named here is never read or written.
   TConfig config(o.config.empty() ? fs::path("pelicarto-sim.config") : o.config);
   config.GameController.SetInput(&input);
@@ -388,12 +478,10 @@ int Run(const TOptions& o, std::ostream& out, std::ostream& err) {
   while (tick < o.ticks && !quit) {
     ++tick;
     // This tick's key changes, taken by its input update.
-    for (; next < events.size() && events[next].tick == tick; ++next) {
-      keyboard.SetKeyDown(events[next].code, events[next].down);
-    }
+    for (; next < events.size() && events[next].tick == tick; ++next) Apply(events[next], keyboard);
     GameTick(ctx, env);
     clock.AfterTick(ctx);
-    if (!o.bench && o.every > 0 && tick % o.every == 0) PrintLine(out, StateJson(tick, ctx, messages));
+    if (!o.bench && o.every > 0 && tick % o.every == 0) PrintLine(out, StateJson(tick, ctx, messages, input));
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const double cpuSeconds = static_cast<double>(std::clock() - cpuStarted) / CLOCKS_PER_SEC;
@@ -407,7 +495,7 @@ int Run(const TOptions& o, std::ostream& out, std::ostream& err) {
                         {"cpuSeconds", cpuSeconds},
                         {"ticksPerCpuSecond", rate(cpuSeconds)}});
   } else if (o.every == 0 || tick % o.every != 0 || tick == 0) {
-    PrintLine(out, StateJson(tick, ctx, messages));
+    PrintLine(out, StateJson(tick, ctx, messages, input));
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "game/shell/menus.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "game/player/lander.h"
@@ -21,8 +22,32 @@ constexpr int32_t kSandboxBeginItem = 10;
 constexpr int32_t kVolumeStep = 10, kVolumeJump = 100, kMaxVolume = 255;
 constexpr int32_t kBrightnessStep = 1, kBrightnessJump = 5, kMaxBrightness = 10;
 
+// The game pad stands in for the keys of the menus: the d-pad or the left stick for the
+// arrows, the south button for Enter, the east button for Escape.
+std::optional<TPadButton> PadButtonOf(int key) {
+  switch (key) {
+    case keyUp:
+      return TPadButton::kUp;
+    case keyDown:
+      return TPadButton::kDown;
+    case keyLeft:
+      return TPadButton::kLeft;
+    case keyRight:
+      return TPadButton::kRight;
+    case keyEnter:
+      return TPadButton::kSouth;
+    case keyEscape:
+      return TPadButton::kEast;
+    default:
+      return std::nullopt;
+  }
+}
+
 bool Pressed(const TGameContext& ctx, int key) {
-  return ctx.input != nullptr && ctx.input->GetKPressed(key);
+  if (ctx.input == nullptr) return false;
+  if (ctx.input->GetKPressed(key)) return true;
+  const std::optional<TPadButton> pad = PadButtonOf(key);
+  return pad && ctx.input->GetPadPressed(*pad);
 }
 
 bool Select(const TGameContext& ctx) {

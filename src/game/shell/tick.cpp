@@ -39,6 +39,15 @@ bool Pressed(const TGameContext& ctx, int key) {
   return ctx.input != nullptr && ctx.input->GetKPressed(key);
 }
 
+// A game pad's own keys (whatever the bindings say): Start pauses the flight; south, east and
+// Start skip the sequences, resume from the pause and call the next lander.
+bool PadPressed(const TGameContext& ctx, TPadButton button) {
+  return ctx.input != nullptr && ctx.input->GetPadPressed(button);
+}
+bool PadSkip(const TGameContext& ctx) {
+  return PadPressed(ctx, TPadButton::kSouth) || PadPressed(ctx, TPadButton::kStart);
+}
+
 bool FinishControlActive(const TGameContext& ctx) {
   return ctx.config != nullptr && ctx.config->GameController.Control(kCtlFinishMission).Active(aatBoth);
 }
@@ -136,7 +145,7 @@ void RespawnCountdown(TGameContext& ctx) {
   TGame& g = ctx.game;
   if (g.czasdorozpoczecia > 0) {
     g.czasdorozpoczecia -= 1;
-    if (Pressed(ctx, keySpace) || g.zycia < 1) g.czasdorozpoczecia = 0;
+    if (Pressed(ctx, keySpace) || PadSkip(ctx) || g.zycia < 1) g.czasdorozpoczecia = 0;
   }
   if (g.czasdorozpoczecia == 0) {
     g.czasdorozpoczecia = -1;
@@ -222,7 +231,7 @@ void LeaveGameOver(TGameContext& ctx) {
 
 void PausedFlightTick(TGameContext& ctx) {
   TGame& g = ctx.game;
-  if (Pressed(ctx, keyEscape)) {
+  if (Pressed(ctx, keyEscape) || PadPressed(ctx, TPadButton::kEast) || PadPressed(ctx, TPadButton::kStart)) {
     ctx.missionClockEnabled = true;
     g.pauza = false;
   }
@@ -295,7 +304,9 @@ void TitleSequenceTick(TGameContext& ctx) {
     ctx.introSlideTicks = 0;
     if (ctx.introSlide >= kIntroSlides) ctx.introActive = false;
   }
-  if ((Pressed(ctx, keySpace) || Pressed(ctx, keyEnter) || Pressed(ctx, keyEscape)) && t >= kIntroSkipAfter) {
+  if ((Pressed(ctx, keySpace) || Pressed(ctx, keyEnter) || Pressed(ctx, keyEscape) || PadSkip(ctx) ||
+       PadPressed(ctx, TPadButton::kEast)) &&
+      t >= kIntroSkipAfter) {
     ctx.introActive = false;
   }
   SetCamera(ctx.game.kamera, {0, 0, 0}, {0, 0, -50});
@@ -328,7 +339,7 @@ void ArrivalTick(TGameContext& ctx) {
     if (p.y >= ms.y + 2.4) RaiseDeckLight(ctx);
   }
   SpaceColours(ctx);
-  if (Pressed(ctx, keySpace) && ctx.sequenceStep < 2 && ctx.sequenceTicks >= kSequenceSkipAfter) {
+  if ((Pressed(ctx, keySpace) || PadSkip(ctx)) && ctx.sequenceStep < 2 && ctx.sequenceTicks >= kSequenceSkipAfter) {
     ctx.sequenceStep = 2;
     ctx.sequenceStepTicks = 0;
   }
@@ -357,7 +368,7 @@ void FlightControl(TGameContext& ctx) {
   RespawnCountdown(ctx);
   DeckLight(ctx);
   ObjectiveAndEnd(ctx);
-  if (ctx.game.koniecgry && (Pressed(ctx, keySpace) || ctx.game.sandboxMode)) LeaveGameOver(ctx);
+  if (ctx.game.koniecgry && (Pressed(ctx, keySpace) || PadSkip(ctx) || ctx.game.sandboxMode)) LeaveGameOver(ctx);
 }
 
 void FlightTick(TGameContext& ctx) {
@@ -366,7 +377,7 @@ void FlightTick(TGameContext& ctx) {
     return;
   }
   const bool menuBefore = ctx.menuActive;
-  const bool pausing = Pressed(ctx, keyEscape);
+  const bool pausing = Pressed(ctx, keyEscape) || PadPressed(ctx, TPadButton::kStart);
   if (pausing) {
     ctx.missionClockEnabled = false;
     ctx.game.pauza = true;
@@ -434,7 +445,7 @@ void DepartureTick(TGameContext& ctx) {
     default:
       break;
   }
-  if (Pressed(ctx, keySpace) && ctx.sequenceStep < 3 && ctx.sequenceTicks >= kSequenceSkipAfter) {
+  if ((Pressed(ctx, keySpace) || PadSkip(ctx)) && ctx.sequenceStep < 3 && ctx.sequenceTicks >= kSequenceSkipAfter) {
     ctx.sequenceStep = 3;
     ctx.sequenceStepTicks = 0;
   }

@@ -169,7 +169,10 @@ void TProgramLoadingHooks::BuildDisplayLists(TGameContext& ctx) {
 }
 
 void TProgramLoadingHooks::InitInput(TGameContext&) {
-  // The game goes on without a keyboard when the devices cannot be opened.
+  // Game pads and joysticks too, so that the joystick halves of the bindings act (and pads
+  // plugged in later are picked up). The game goes on without a keyboard when the devices
+  // cannot be opened.
+  program_.input_.SetDoJoystick(true);
   program_.input_.Initialize();
 }
 
