@@ -65,8 +65,8 @@ TGetKeyWindow::TGetKeyWindow(QWidget* parent, TInputBackend* backend, TTimerCloc
   powerTimer_.SetMayProcess(false);
   powerTimer_.SetMayRender(false);
   powerTimer_.SetMayRealTime(false);
-  powerTimer_.SetOnProcess([this] { PowerTimer1Process(); });
-  powerTimer_.SetOnRender([this] { PowerTimer1Render(); });
+  powerTimer_.SetOnProcess([this] { PollCapture(); });
+  powerTimer_.SetOnRender([this] { UpdateTestPanel(); });
   idleTimer_.setTimerType(Qt::PreciseTimer);
   idleTimer_.setInterval(kIdlePassMs);
   connect(&idleTimer_, &QTimer::timeout, this, [this] { powerTimer_.Idle(); });
@@ -200,7 +200,7 @@ bool TGetKeyWindow::TestMode() const {
   return false;  // the controller test is not offered in this program
 }
 
-void TGetKeyWindow::PowerTimer1Process() {
+void TGetKeyWindow::PollCapture() {
   // Ticks still due in a pass after the dialog closed belong to no capture.
   if (!powerTimer_.MayProcess() || GameController == nullptr) return;
   if (powerInput_->Update() != 0) return;
@@ -225,7 +225,7 @@ void TGetKeyWindow::PowerTimer1Process() {
   if (TestMode() && controllerPanel_ != nullptr) controllerPanel_->Update();
 }
 
-void TGetKeyWindow::PowerTimer1Render() {
+void TGetKeyWindow::UpdateTestPanel() {
   if (TestMode() && controllerPanel_ != nullptr) controllerPanel_->Update();
 }
 

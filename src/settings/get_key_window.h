@@ -51,7 +51,7 @@ class TGetKeyWindow : public QDialog {
   TPowerInput& PowerInput1() { return *powerInput_; }
   // The dialog's own keyboard backend; null when the caller gave a backend.
   TQtInput* OwnInput() const { return ownBackend_.get(); }
-  TPowerTimer& PowerTimer1() { return powerTimer_; }
+  TPowerTimer& CaptureTimer() { return powerTimer_; }
   TControllerPanel* ControllerPanel() const { return controllerPanel_; }
   bool Capturing() const { return powerTimer_.MayProcess(); }
 
@@ -61,8 +61,10 @@ class TGetKeyWindow : public QDialog {
 
  private:
   void FormShow();
-  void PowerTimer1Process();
-  void PowerTimer1Render();
+  // One step of the capture timer (60 a second): reads the devices and assigns what is pressed.
+  void PollCapture();
+  // The timer's render step: refreshes the controller test panel while it is shown.
+  void UpdateTestPanel();
   void btnNoneClick();
   void btnCancelClick();
   void btnTestClick();

@@ -37,7 +37,7 @@ class CaptureFixture {
   // One poll of the frame timer: 1/60 s passes.
   void Tick() {
     clock.Advance(16'667);
-    window.PowerTimer1().Idle();
+    window.CaptureTimer().Idle();
   }
 
   // Runs a capture; `steps` act while the dialog is open. Returns whether the dialog was still

@@ -128,7 +128,7 @@ class MainWindowTest : public ::testing::Test {
       ASSERT_TRUE(QTest::qWaitForWindowActive(keyWindow.get()));
       QTest::keyPress(keyWindow.get(), key);
       clock.Advance(16'667);
-      keyWindow->PowerTimer1().Idle();
+      keyWindow->CaptureTimer().Idle();
     });
     Click(KeyButton(control));
   }
