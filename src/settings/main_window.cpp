@@ -152,6 +152,13 @@ TMain::TMain(TOptions options)
   chGrass = new QCheckBox(QStringLiteral("Show grass and bushes on the ground (slower)"), tabGraphics);
   chGrass->setObjectName(QStringLiteral("chGrass"));
   chGrass->setGeometry(144, 179, 393, 17);
+  // Help for new pilots, off unless chosen: the game's HUD stays as it always was.
+  chFlightInstruments = new QCheckBox(QStringLiteral("Flight instruments"), tabGraphics);
+  chFlightInstruments->setObjectName(QStringLiteral("chFlightInstruments"));
+  chFlightInstruments->setGeometry(144, 205, 393, 17);
+  chFlightInstruments->setToolTip(
+      QStringLiteral("Labels on the shield, fuel and height gauges, and the vertical speed above the landing "
+                     "indicator: green is slow enough to touch down, red is a crash"));
   pgcMain->addTab(tabGraphics, QStringLiteral("Graphics"));
 
   // Sound FX
@@ -339,6 +346,7 @@ void TMain::ShowConfigValues() {
   TrWidocznosc->setValue(config_->Display.VisibilityRange / 10);
   TrJasnosc->setValue(config_->Display.Brightness);
   chGrass->setChecked(config_->Display.ShowGrass);
+  chFlightInstruments->setChecked(config_->Extensions.FlightInstruments);
   trDeadZone->setValue(GameController->DeadZone());
   RefreshControlCaptions();
 }
@@ -360,6 +368,7 @@ void TMain::StoreWindowValues() {
   config_->Display.VisibilityRange = TrWidocznosc->value() * 10;
   config_->Display.Brightness = TrJasnosc->value();
   config_->Display.ShowGrass = chGrass->isChecked();
+  config_->Extensions.FlightInstruments = chFlightInstruments->isChecked();
   GameController->SetDeadZone(trDeadZone->value());
 }
 

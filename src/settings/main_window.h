@@ -107,6 +107,7 @@ class TMain : public QWidget {
   QSlider* TrWidocznosc;
   QSlider* TrJasnosc;
   QCheckBox* chGrass;
+  QCheckBox* chFlightInstruments;
   QWidget* tabSound;
   QComboBox* cbdzwiek;
   QSlider* TrVolDzw;

@@ -259,6 +259,54 @@ TEST_F(MainWindowTest, ValuesFromTheFileAreShownClampedAndSavedAsShown) {
   }
 }
 
+// The flight instruments are an extension: off by default, and a file saved with them off is the
+// file the program always wrote, byte for byte.
+TEST_F(MainWindowTest, FlightInstrumentsAreOffByDefaultAndSavedOnlyWhenOn) {
+  Open();
+  auto* box = Find<QCheckBox>("chFlightInstruments");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), "Flight instruments");
+  EXPECT_FALSE(box->isChecked());
+  // On the Graphics tab, under the grass box and clear of the other controls.
+  EXPECT_EQ(box->parentWidget(), Find<QWidget>("tabGraphics"));
+  const QRect grass = Find<QCheckBox>("chGrass")->geometry();
+  EXPECT_EQ(box->geometry().left(), grass.left());
+  EXPECT_GT(box->geometry().top(), grass.bottom());
+  for (QWidget* other : Find<QWidget>("tabGraphics")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (other == box) continue;
+    EXPECT_FALSE(other->geometry().intersects(box->geometry())) << other->objectName().toStdString();
+  }
+  SaveAndExit();
+  const std::string plain = test::ReadAll(ConfigFile());
+  EXPECT_EQ(plain.find("Extensions"), std::string::npos);
+
+  // Left off: saved again unchanged.
+  Open();
+  EXPECT_FALSE(Find<QCheckBox>("chFlightInstruments")->isChecked());
+  SaveAndExit();
+  EXPECT_EQ(test::ReadAll(ConfigFile()), plain);
+
+  // On: the file gains the section at its end and nothing else changes.
+  Open();
+  Find<QCheckBox>("chFlightInstruments")->setChecked(true);
+  SaveAndExit();
+  const std::string on = test::ReadAll(ConfigFile());
+  EXPECT_EQ(on, plain.substr(0, plain.size() - 1) + R"(,"Extensions":{"FlightInstruments":true}})");
+
+  // Shown from the file, and switched off again gives the plain file back.
+  Open();
+  EXPECT_TRUE(Find<QCheckBox>("chFlightInstruments")->isChecked());
+  Find<QCheckBox>("chFlightInstruments")->setChecked(false);
+  SaveAndExit();
+  EXPECT_EQ(test::ReadAll(ConfigFile()), plain);
+
+  // "Cancel" keeps the file as it was.
+  Open();
+  Find<QCheckBox>("chFlightInstruments")->setChecked(true);
+  Click(Find<QPushButton>("btnanuluj"));
+  EXPECT_EQ(test::ReadAll(ConfigFile()), plain);
+}
+
 TEST_F(MainWindowTest, ADamagedFileGivesDefaultsSilently) {
   json file = SavedFile();
   file["Display"].erase("Brightness");

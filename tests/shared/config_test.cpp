@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "shared/input/scan_codes.h"
@@ -242,6 +243,85 @@ TEST_F(ConfigTest, SandboxErrorsAreSwallowed) {
   {
     auto config = Loaded(DefaultWith(R"("SandboxSettings":{)", R"("SandboxSettings":[],"Old":{)"));
     EXPECT_EQ(config->SandboxSettings.mapSize, 2);
+  }
+}
+
+// The extensions section: absent from the file while every extension is off, so that such a
+// file keeps the documented line byte for byte.
+TEST_F(ConfigTest, ExtensionsAreWrittenOnlyWhenSwitchedOn) {
+  const std::string withInstruments = std::string(kDefaultLine, std::strlen(kDefaultLine) - 1) +
+                                      R"(,"Extensions":{"FlightInstruments":true}})";
+  auto config = Prepared();
+  EXPECT_FALSE(config->Extensions.FlightInstruments);
+  config->Extensions.FlightInstruments = true;
+  config->SaveConfig();
+  EXPECT_EQ(ReadAll(File()), withInstruments);
+
+  auto loaded = Prepared();
+  loaded->LoadConfig();
+  EXPECT_TRUE(loaded->Extensions.FlightInstruments);
+  loaded->SaveConfig();
+  EXPECT_EQ(ReadAll(File()), withInstruments);
+
+  loaded->Extensions.FlightInstruments = false;
+  loaded->SaveConfig();
+  EXPECT_EQ(ReadAll(File()), kDefaultLine);
+
+  // The defaults switch every extension off again.
+  loaded->Extensions.FlightInstruments = true;
+  loaded->SetDefaults();
+  EXPECT_FALSE(loaded->Extensions.FlightInstruments);
+}
+
+TEST_F(ConfigTest, ExtensionsSectionIsOptionalButTyped) {
+  const std::string end = R"("turretsCount":1}})";
+  const auto withSection = [&](const std::string& section) {
+    return DefaultWith(end, R"("turretsCount":1},"Extensions":)" + section + "}");
+  };
+  struct Case {
+    std::string text;
+    bool instruments;
+    const char* failingKey;  // null: loads
+  };
+  const Case cases[] = {
+      {kDefaultLine, false, nullptr},
+      {withSection("{}"), false, nullptr},
+      {withSection(R"({"FlightInstruments":false})"), false, nullptr},
+      {withSection(R"({"FlightInstruments":true})"), true, nullptr},
+      // Members of later versions are ignored (and not written back).
+      {withSection(R"({"Autopilot":3,"FlightInstruments":true,"More":{"a":[1]}})"), true, nullptr},
+      {withSection(R"({"Autopilot":3})"), false, nullptr},
+      // The section may stand anywhere in the file.
+      {std::string(R"({"Extensions":{"FlightInstruments":true},)") + (kDefaultLine + 1), true, nullptr},
+      {withSection(R"({"FlightInstruments":1})"), false, "FlightInstruments"},
+      {withSection(R"({"FlightInstruments":"true"})"), false, "FlightInstruments"},
+      {withSection(R"({"FlightInstruments":null})"), false, "FlightInstruments"},
+      {withSection("true"), false, "Extensions"},
+      {withSection(R"([{"FlightInstruments":true}])"), false, "Extensions"},
+  };
+  for (const Case& c : cases) {
+    fs::create_directories(File().parent_path());
+    WriteAll(File(), Replaced(c.text, R"("Width":0)", R"("Width":640)"));
+    auto config = Prepared();
+    if (c.failingKey == nullptr) {
+      ASSERT_NO_THROW(config->LoadConfig()) << c.text;
+      EXPECT_EQ(config->Extensions.FlightInstruments, c.instruments) << c.text;
+      auto expected = Prepared();
+      expected->Screen.Width = 640;
+      expected->Extensions.FlightInstruments = c.instruments;
+      EXPECT_EQ(config->ToText(), expected->ToText()) << c.text;
+      continue;
+    }
+    try {
+      config->LoadConfig();
+      ADD_FAILURE() << c.text;
+    } catch (const EJsonError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("\"") + c.failingKey + "\""), std::string::npos)
+          << e.what();
+    }
+    // Everything before the section was read; the extension stays off.
+    EXPECT_EQ(config->Screen.Width, 640) << c.text;
+    EXPECT_FALSE(config->Extensions.FlightInstruments) << c.text;
   }
 }
 

@@ -31,7 +31,6 @@ constexpr double kCeiling = 3000;
 constexpr double kOverheat = 330;
 // Landing limits: horizontal and sinking speed, turn rate, distance from the deck's centre.
 constexpr double kMaxLandingDrift = 0.1;
-constexpr double kMaxLandingSink = -0.17;
 constexpr double kMaxLandingTurn = 0.4;
 constexpr double kDeckLandingRadius = 35;
 
@@ -300,9 +299,9 @@ void WindAndGravity(TGameContext& ctx) {
     p.dz -= CosDeg(ctx.windDirection) * ctx.wind;
   }
   // Survivors on board weigh the lander down.
-  const double load = p.pilotow < 30 ? p.pilotow : 30;
+  const double load = p.pilotow < kMaxWeighedPassengers ? p.pilotow : kMaxWeighedPassengers;
   if (p.y >= ground + kStandHeight) {
-    p.dy += -ctx.ground.grawitacja - 0.0004 * load;
+    p.dy += -ctx.ground.grawitacja - kPassengerWeight * load;
   } else {
     p.dy += -ctx.ground.grawitacja / 2 - 0.0001 * load;
   }

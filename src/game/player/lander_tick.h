@@ -4,9 +4,19 @@
 // landing and crashing, scenery hits, smoke and fire of a failing shield, destruction, the
 // landing-field index, dropping survivors off and the pranks of a hostile survivor on board.
 
+#include <cstdint>
+
 namespace pelicarto {
 
 struct TGameContext;
+
+// A touch-down sinking faster than this (units per tick, negative is down) is a crash, on a
+// landing field and on the mothership's deck alike.
+inline constexpr double kMaxLandingSink = -0.17;
+// In the air gravity pulls harder by this much per tick for every survivor on board, counting at
+// most kMaxWeighedPassengers of them.
+inline constexpr double kPassengerWeight = 0.0004;
+inline constexpr int32_t kMaxWeighedPassengers = 30;
 
 // Runs once per unpaused flight tick, after the flight control and the light fading and before
 // the survivors. A lander that no longer exists only has its engine sound stopped.

@@ -10,6 +10,7 @@
 
 #include "game/math/numbers.h"
 #include "game/player/geometry.h"
+#include "game/player/lander_tick.h"
 #include "game/world/context.h"
 #include "shared/config/config.h"
 
@@ -25,6 +26,21 @@ constexpr TTextColour kScoreColour{0.3f, 0.7f, 1, 0.6f};
 constexpr TTextColour kRed{1, 0, 0, 1};
 constexpr TTextColour kYellow{1, 1, 0, 1};
 constexpr TTextColour kPromptColour{0.7f, 0.3f, 1, 0.8f};
+
+// Flight instruments. The labels sit beside the bottom ends of the gauges and under the height,
+// the readout between the landing indicator and the warnings above it.
+constexpr TTextColour kInstrumentLabelColour{1, 1, 1, 0.5f};
+constexpr TTextColour kSafeSinkColour{0.2f, 1, 0.1f, 0.8f};
+constexpr TTextColour kCrashSinkColour{1, 0.2f, 0.1f, 0.9f};
+constexpr double kInstrumentLabelSize = 3.5;
+constexpr double kGaugeLabelY = 103;
+constexpr double kGaugeLabelInset = 16;
+constexpr double kHeightLabelX = 116.5;  // its first letter lines up with the height's first digit
+constexpr double kHeightLabelY = 6;
+constexpr double kReadoutX = 140;  // over the landing indicator
+constexpr double kReadoutY = 76;
+constexpr double kReadoutSize = 4;
+constexpr double kTicksPerSecond = 60;
 
 std::string Num(int64_t v) {
   return std::to_string(v);
@@ -406,6 +422,48 @@ std::string FinishMissionKeyText(const TGameContext& ctx) {
   return ctx.config->GameController.Control(kCtlFinishMission).GetAsString();
 }
 
+bool FlightInstrumentsOn(const TGameContext& ctx) {
+  return ctx.config != nullptr && ctx.config->Extensions.FlightInstruments;
+}
+
+TSinkLimits SinkLimits(double gravity, int32_t passengers) {
+  const int32_t weighed = std::clamp(passengers, 0, kMaxWeighedPassengers);
+  // The most the next tick can add before the touch-down is judged: gravity in the air.
+  const double pull = gravity + kPassengerWeight * weighed;
+  TSinkLimits limits;
+  limits.crash = -kMaxLandingSink;
+  limits.safe = limits.crash - pull;
+  return limits;
+}
+
+std::string VerticalSpeedText(double dy) {
+  const int64_t tenths = Round(static_cast<long double>(dy) * kTicksPerSecond * 10);
+  const uint64_t size = tenths < 0 ? 0 - static_cast<uint64_t>(tenths) : static_cast<uint64_t>(tenths);
+  std::string text = tenths > 0 ? "+" : (tenths < 0 ? "-" : "");
+  return text + std::to_string(size / 10) + "." + std::to_string(size % 10) + "/S";
+}
+
+TTextColour VerticalSpeedColour(double dy, const TSinkLimits& limits) {
+  const double sink = -dy;
+  if (sink < limits.safe) return kSafeSinkColour;
+  if (sink > limits.crash) return kCrashSinkColour;
+  return kBottomRowColour;
+}
+
+THudTexts FlightInstrumentTexts(const TGameContext& ctx, int32_t W) {
+  THudTexts t;
+  const double s = kInstrumentLabelSize;
+  t.Add("SHIELD", alignLeft, kGaugeLabelInset, kGaugeLabelY, s, kInstrumentLabelColour);
+  t.Add("FUEL", alignRight, W - kGaugeLabelInset, kGaugeLabelY, s, kInstrumentLabelColour);
+  t.Add("HEIGHT", alignLeft, kHeightLabelX, kHeightLabelY, s, kInstrumentLabelColour);
+  const TPlayer& p = ctx.player;
+  if (p.zyje) {
+    t.Add(VerticalSpeedText(p.dy), alignCentre, kReadoutX, kReadoutY, kReadoutSize,
+          VerticalSpeedColour(p.dy, SinkLimits(ctx.ground.grawitacja, p.pilotow)));
+  }
+  return t;
+}
+
 THudGauge FuelGauge(double paliwo, double maxpaliwa) {
   return GaugeOf(Round(paliwo), Round(maxpaliwa));
 }
@@ -492,6 +550,7 @@ void DrawHud(TGameContext& ctx, TRenderState& state) {
   DrawLandingIndicator(state, ctx, height);
   DrawRadar(ctx);
   DrawWindAndPhysics(state, ctx, W);
+  if (FlightInstrumentsOn(ctx)) DrawTexts(state, FlightInstrumentTexts(ctx, W));
   DrawTexts(state, WarningTexts(ctx, W, H));
   DrawTexts(state, EndOfMissionTexts(ctx, W, H, FinishMissionKeyText(ctx)));
   if (ctx.game.pauza) DrawTexts(state, PauseTexts(W, H));

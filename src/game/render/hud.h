@@ -94,6 +94,30 @@ int64_t HudHeight(const TGameContext& ctx);
 // the mothership's deck and close to it.
 bool LandingIndicatorGreen(const TGameContext& ctx);
 
+// Flight instruments, an option of the configuration (off by default, and then the HUD is drawn
+// without them): small labels on the shield, fuel and height gauges and a vertical-speed readout
+// above the landing indicator, all placed clear of the rest of the HUD.
+bool FlightInstrumentsOn(const TGameContext& ctx);
+
+// Sinking speeds that colour the readout, in units per tick (positive is down). A touch-down is
+// judged after that tick's gravity: a lander sinking slower than `safe` is slow enough for a
+// landing if it touches down in the next tick (unless the top nozzle pushes it down), one sinking
+// faster than `crash` is too fast (unless the main engine brakes in that very tick). Landing
+// fields and the deck share these limits.
+struct TSinkLimits {
+  double safe = 0;
+  double crash = 0;
+};
+TSinkLimits SinkLimits(double gravity, int32_t passengers);
+// The vertical speed in units per second with one decimal and its sign: "+2.4/S",
+// "0.0/S", "-10.2/S".
+std::string VerticalSpeedText(double dy);
+// Green while sinking slower than the safe speed (or climbing), red while sinking faster than
+// the crash limit, the bottom row's white between.
+TTextColour VerticalSpeedColour(double dy, const TSinkLimits& limits);
+// The labels and (while the lander exists) the readout, in drawing order.
+THudTexts FlightInstrumentTexts(const TGameContext& ctx, int32_t W);
+
 // A world point on the radar (before the radar's turn), relative to its centre; the torus wraps
 // onto an 80-unit square centred on the lander. Nothing without a world grid.
 struct TRadarPoint {

@@ -236,6 +236,25 @@ void TSandboxSettings::SetDefaults() {
   turretsCount = 1;
 }
 
+bool TExtensionsConfig::IsDefault() const {
+  return !FlightInstruments;
+}
+
+TJson TExtensionsConfig::AsJson() const {
+  TJson j = TJson::object();
+  j["FlightInstruments"] = FlightInstruments;
+  return j;
+}
+
+void TExtensionsConfig::FromJson(const TJson& sourceData) {
+  if (sourceData.contains("FlightInstruments"))
+    FlightInstruments = JsonGet<bool>(sourceData, "FlightInstruments");
+}
+
+void TExtensionsConfig::SetDefaults() {
+  FlightInstruments = false;
+}
+
 // --- TConfig -----------------------------------------------------------------------------
 
 TConfig::TConfig(fs::path fileName) : TConfigBase(std::move(fileName)) {}
@@ -247,6 +266,7 @@ void TConfig::SetDefaults() {
   Sound.SetDefaults();
   Display.SetDefaults();
   SandboxSettings.SetDefaults();
+  Extensions.SetDefaults();
 }
 
 void TConfig::PrepareControls() {
@@ -265,6 +285,8 @@ void TConfig::WriteJson(TJson& target) const {
   target["Display"] = Display.AsJson();
   target["GameController"] = GameController.AsJson();
   target["SandboxSettings"] = SandboxSettings.AsJson();
+  // Only a file that uses an extension carries the section.
+  if (!Extensions.IsDefault()) target["Extensions"] = Extensions.AsJson();
 }
 
 void TConfig::ReadJson(const TJson& source) {
@@ -277,6 +299,8 @@ void TConfig::ReadJson(const TJson& source) {
     SandboxSettings.FromJson(JsonSection(source, "SandboxSettings"));
   } catch (const EJsonError&) {
   }
+  // Optional as a whole and member by member; what is there must have the right type.
+  Extensions.FromJson(JsonSection(source, "Extensions"));
 }
 
 }  // namespace pelicarto

@@ -90,6 +90,18 @@ struct TSandboxSettings {
   void SetDefaults();
 };
 
+// Options added to the game over time, all off by default. The file has this section only when
+// one of them is switched on, so a file without it keeps the layout of older versions; a member
+// the file lacks keeps its default, and one of the wrong type raises EJsonError naming it.
+struct TExtensionsConfig {
+  bool FlightInstruments = false;  // labels on the gauges and a vertical-speed readout in the HUD
+
+  bool IsDefault() const;
+  TJson AsJson() const;
+  void FromJson(const TJson& sourceData);
+  void SetDefaults();
+};
+
 // Indices of the 19 game controls.
 enum TControlIndex : int {
   kCtlTurnLeft = 0,
@@ -119,9 +131,10 @@ class TConfig : public TConfigBase {
   TDisplayConfig Display;
   TGameController GameController;
   TSandboxSettings SandboxSettings;
+  TExtensionsConfig Extensions;
 
-  // Default keys of the controls, then the defaults of sound, display and sandbox (the
-  // screen, the joystick halves of the bindings and the dead zone are left alone).
+  // Default keys of the controls, then the defaults of sound, display, sandbox and extensions
+  // (the screen, the joystick halves of the bindings and the dead zone are left alone).
   void SetDefaults();
   // Empties the binding list and adds the 19 controls in their fixed order.
   void PrepareControls();

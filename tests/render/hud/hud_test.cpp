@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "game/player/geometry.h"
+#include "game/player/lander_tick.h"
 #include "game/render/text.h"
 #include "render/render_fixture.h"
 
@@ -492,6 +494,136 @@ TEST(HudText, HeightIsMeasuredFromTheGroundOrTheDeckUnderTheLander) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Flight instruments, without GL.
+
+TEST(HudText, FlightInstrumentsOnlyWhenTheConfigurationAsksForThem) {
+  TGameContext bare;
+  EXPECT_FALSE(FlightInstrumentsOn(bare));
+  tools::TSceneRig rig(PELICARTO_GAME_FOLDER);
+  EXPECT_FALSE(FlightInstrumentsOn(rig.ctx));  // off by default
+  rig.Config().Extensions.FlightInstruments = true;
+  EXPECT_TRUE(FlightInstrumentsOn(rig.ctx));
+}
+
+TEST(HudText, VerticalSpeedInUnitsPerSecondWithOneDecimal) {
+  const std::pair<double, const char*> cases[] = {
+      {0, "0.0/S"},
+      {-0.17, "-10.2/S"},  // the crash limit
+      {0.04, "+2.4/S"},    // climbing
+      {-1.0 / 60, "-1.0/S"},
+      {-0.04 / 60, "0.0/S"},  // no "-0.0"
+      {-0.06 / 60, "-0.1/S"},
+      {-0.17 / 60, "-0.2/S"},
+      {-2.5, "-150.0/S"},
+      {1e300, "+922337203685477580.7/S"},  // beyond any flight: clamped, not undefined
+      {std::nan(""), "0.0/S"},
+  };
+  for (const auto& [dy, text] : cases) EXPECT_EQ(VerticalSpeedText(dy), text) << dy;
+}
+
+TEST(HudText, VerticalSpeedColourAtTheSafeAndTheCrashSpeed) {
+  const TTextColour green{0.2f, 1, 0.1f, 0.8f}, white{1, 1, 1, 0.7f}, red{1, 0.2f, 0.1f, 0.9f};
+  const double gravity = 0.0022;
+  for (const int32_t passengers : {0, 7, 30}) {
+    const TSinkLimits limits = SinkLimits(gravity, passengers);
+    // The crash limit is the touch-down test's; the safe speed leaves room for one more tick of
+    // gravity on the loaded lander before the touch-down is judged.
+    EXPECT_DOUBLE_EQ(limits.crash, -kMaxLandingSink);
+    EXPECT_NEAR(limits.safe, 0.17 - gravity - 0.0004 * passengers, 1e-12) << passengers;
+    struct Case {
+      double sink;  // positive is down
+      TTextColour colour;
+    };
+    const double e = 1e-9;
+    const Case cases[] = {
+        {-0.5, green},  // climbing
+        {0, green},
+        {limits.safe - e, green},
+        {limits.safe, white},
+        {limits.safe + e, white},
+        {limits.crash - e, white},
+        {limits.crash, white},  // still a landing in the touch-down test
+        {limits.crash + e, red},
+        {3, red},
+    };
+    for (const Case& c : cases)
+      EXPECT_EQ(VerticalSpeedColour(-c.sink, limits), c.colour) << passengers << " sink " << c.sink;
+  }
+  // Gravity counts no more than 30 passengers, as in flight.
+  EXPECT_DOUBLE_EQ(SinkLimits(gravity, 45).safe, SinkLimits(gravity, 30).safe);
+  EXPECT_DOUBLE_EQ(SinkLimits(gravity, -3).safe, SinkLimits(gravity, 0).safe);
+}
+
+// The readout's colours tell the truth about the lander's own touch-down test, on a landing field
+// and on the deck, empty and loaded.
+TEST(HudText, GreenTouchesDownAndRedCrashesOnAFieldAndOnTheDeck) {
+  tools::TSceneRig rig(PELICARTO_GAME_FOLDER);
+  rig.StartFlight(20261215u, 5, 40, 40, 30, 0);
+  TGameContext& ctx = rig.ctx;
+  const TGround& g = ctx.ground;
+  ASSERT_EQ(ctx.game.etap, missionFlight);
+  ASSERT_FALSE(ctx.landfields.empty());
+  ASSERT_GT(g.grawitacja, 0);
+  const TLandfield& field = ctx.landfields[0];
+  const double fieldX = g.px + (field.x + 0.5) * g.wlk, fieldZ = g.pz + (field.z + 0.5) * g.wlk;
+  ASSERT_EQ(g.pk[field.x][field.z].rodzaj, 1);
+  struct Place {
+    const char* name;
+    double x, z, ground;
+  };
+  const Place places[] = {
+      {"field", fieldX, fieldZ, GroundHeightAt(ctx, fieldX, fieldZ, g.pk[field.x][field.z].p)},
+      {"deck", ctx.mothership.x, ctx.mothership.z, ctx.mothership.y},
+  };
+  const TTextColour green{0.2f, 1, 0.1f, 0.8f}, red{1, 0.2f, 0.1f, 0.9f};
+  for (const Place& where : places) {
+    for (const int32_t passengers : {0, 12, 40}) {
+      for (const bool fast : {false, true}) {
+        const TSinkLimits limits = SinkLimits(g.grawitacja, passengers);
+        const double sink = fast ? limits.crash + 1e-4 : limits.safe - 1e-4;
+        TPlayer& p = ctx.player;
+        p.zyje = true;
+        p.stoi = p.namatce = false;
+        p.x = where.x;
+        p.z = where.z;
+        p.y = where.ground + 5 + sink / 2;  // this tick takes it below standing height
+        p.dx = p.dz = p.szybkier = 0;
+        p.dy = -sink;
+        p.pilotow = passengers;
+        p.zlywsrodku = false;
+        p.oslonablysk = 0;
+        p.sila = p.maxsila;
+        const std::string what =
+            std::string(where.name) + " " + std::to_string(passengers) + (fast ? " fast" : " slow");
+        EXPECT_EQ(VerticalSpeedColour(p.dy, limits), fast ? red : green) << what;
+        LanderTick(ctx);
+        EXPECT_EQ(p.stoi, !fast) << what;
+        EXPECT_EQ(p.oslonablysk > 1, fast) << what;  // a crash flashes the shield
+      }
+    }
+  }
+}
+
+TEST(HudText, FlightInstrumentLabelsAndTheReadoutAboveTheLandingIndicator) {
+  TGameContext ctx;
+  ctx.player.zyje = true;
+  ctx.player.dy = -0.1;
+  ctx.ground.grawitacja = 0.002;
+  const THudTexts t = FlightInstrumentTexts(ctx, 853);
+  ExpectTexts(t,
+              {{"SHIELD", alignLeft, 16, 103, 3.5},
+               {"FUEL", alignRight, 837, 103, 3.5},
+               {"HEIGHT", alignLeft, 116.5, 6, 3.5},
+               {"-6.0/S", alignCentre, 140, 76, 4}},
+              "flying");
+  EXPECT_EQ(t[3].colour, (TTextColour{0.2f, 1, 0.1f, 0.8f}));
+  // A lander that is gone has no speed to show.
+  ctx.player.zyje = false;
+  EXPECT_EQ(FlightInstrumentTexts(ctx, 640).Count(), 3);
+  EXPECT_EQ(FlightInstrumentTexts(ctx, 640).Find("-6.0/S"), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Frames.
 
 TEST_F(HudTest, RightColumnEndsTenUnitsFromTheRightEdge) {
@@ -696,6 +828,119 @@ TEST_F(HudTest, FuelGaugeAtTheRightEdgeAndNoGaugeWithoutSegments) {
   EXPECT_EQ(Lit(none, shield, 20), 0);
 }
 
+// The instruments cover nothing of the HUD as it is drawn without them, and change no pixel
+// outside their own texts: with the option off the frame is the plain HUD. Checked in a quiet
+// flight and in states that crowd the bottom of the screen.
+TEST_F(HudTest, FlightInstrumentsAddTheirTextsAndNothingElse) {
+  struct State {
+    const char* name;
+    std::function<void(TGameContext&)> set;
+    int viewport;
+  };
+  const State states[] = {
+      {"quiet", [](TGameContext&) {}, 480},
+      {"crowded",
+       [](TGameContext& c) {
+         TPlayer& p = c.player;
+         p.maxsila = p.sila = 5;  // the widest gauges
+         p.maxpaliwa = p.paliwo = 550;
+         p.temp = 420;  // the temperature bar at its highest, and the warning
+         p.y = 2905;    // a four-digit height and "too high"
+         p.kier = 190;  // the radar's heading mark points up towards the shield label
+         p.zlywsrodku = true;
+         p.dy = -0.4;
+         c.game.czas = 30;
+         c.game.zycia = 7;
+         c.cheatCodes.god = c.cheatCodes.fuel = c.cheatCodes.weapon = true;
+         c.cheatCodes.load = c.cheatCodes.time = c.cheatCodes.bigHeads = true;
+       },
+       480},
+      {"low, on a wide window",
+       [](TGameContext& c) {
+         c.player.y = 5 + 40;  // the height line under the landing indicator
+         c.player.dy = -0.169;
+         c.player.paliwo = 30;  // "LOW FUEL!"
+       },
+       kShotWidth},
+  };
+  const TPlayer player = ctx->player;
+  const TGame game = ctx->game;
+  for (const State& state : states) {
+    ctx->player = player;
+    ctx->game = game;
+    ctx->cheatCodes.Clear();
+    state.set(*ctx);
+    rig->Config().Extensions.FlightInstruments = false;
+    const TFrame off = Shot(state.viewport);
+    rig->Config().Extensions.FlightInstruments = true;
+    const TFrame on = Shot(state.viewport);
+    const THudTexts texts = FlightInstrumentTexts(*ctx, static_cast<int32_t>(HudWidth()));
+    ASSERT_EQ(texts.Count(), 4) << state.name;
+    const TFrame ref = Shot(state.viewport, [&](TGameContext&, TRenderState& s) {
+      for (const THudText& t : texts) {
+        Colour(t.colour);
+        DrawText(s, t.text, t.align, t.x, t.y, t.size);
+      }
+    });
+    std::vector<TBox> boxes;
+    for (const THudText& t : texts) {
+      const TBox b = TextBox(t.text, t.align, t.x, t.y, t.size);
+      boxes.push_back(b);
+      EXPECT_EQ(Lit(off, b, 20), 0) << state.name << ": " << t.text << " covers the HUD";
+      EXPECT_GT(Lit(on, b), 8) << state.name << ": " << t.text;
+      EXPECT_LE(Diff(on, ref, b), 3) << state.name << ": " << t.text;
+    }
+    // Outside the texts' boxes nothing changed.
+    std::vector<uint8_t> inside(static_cast<size_t>(on.width) * on.height, 0);
+    for (const TBox& b : boxes) {
+      int x0, y0, x1, y1;
+      Bounds(b, x0, y0, x1, y1);
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) inside[static_cast<size_t>(y) * on.width + x] = 1;
+    }
+    size_t changedOutside = 0;
+    for (int y = 0; y < on.height; ++y)
+      for (int x = 0; x < on.width; ++x)
+        if (!inside[static_cast<size_t>(y) * on.width + x] && on.At(x, y) != off.At(x, y)) ++changedOutside;
+    EXPECT_EQ(changedOutside, 0u) << state.name;
+    EXPECT_GT(DifferingPixels(on, off), 0u) << state.name;
+  }
+}
+
+// The readout's colour in a frame: green sinking gently, white on the edge, red too fast.
+TEST_F(HudTest, TheVerticalSpeedReadoutTurnsGreenOrRed) {
+  rig->Config().Extensions.FlightInstruments = true;
+  ctx->ground.grawitacja = 0.002;
+  const TSinkLimits limits = SinkLimits(ctx->ground.grawitacja, 0);
+  struct Case {
+    double dy;
+    int dominant;  // 0 red, 1 green, -1 white
+  };
+  const Case cases[] = {{-(limits.safe - 0.01), 1}, {-(limits.safe + limits.crash) / 2, -1}, {-0.25, 0}};
+  for (const Case& c : cases) {
+    ctx->player.dy = c.dy;
+    const TFrame f = Shot(480);
+    const TBox box = TextBox(VerticalSpeedText(c.dy), alignCentre, 140, 76, 4);
+    int x0, y0, x1, y1;
+    Bounds(box, x0, y0, x1, y1);
+    std::array<int, 3> brightest{};
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const auto p = f.At(x, y);
+        if (p[0] + p[1] + p[2] > brightest[0] + brightest[1] + brightest[2]) brightest = p;
+      }
+    if (c.dominant < 0) {
+      EXPECT_GT(std::min({brightest[0], brightest[1], brightest[2]}), 120) << c.dy;
+    } else {
+      const int other = 1 - c.dominant;
+      EXPECT_GT(brightest[static_cast<size_t>(c.dominant)], 150) << c.dy;
+      EXPECT_LT(brightest[static_cast<size_t>(other)], brightest[static_cast<size_t>(c.dominant)] / 3)
+          << c.dy;
+      EXPECT_LT(brightest[2], brightest[static_cast<size_t>(c.dominant)] / 3) << c.dy;
+    }
+  }
+}
+
 TEST_F(HudTest, LeavesTheFlightStateForTheNextFrame) {
   Shot(kShotWidth);
   GLint mode = 0;
@@ -759,6 +1004,12 @@ TEST_F(HudTest, BusyFlight) {
   EXPECT_LT(centre[2], 80);
   const TBox warning = TextBox("HIGH TEMPERATURE!", alignCentre, 426, 60, 7);
   EXPECT_GT(Diff(cool, hot, warning), 100);
+  // The flight instruments show over the scene too.
+  rig->Config().Extensions.FlightInstruments = true;
+  const TFrame instruments = Shot(kShotWidth);
+  rig->Config().Extensions.FlightInstruments = false;
+  for (const THudText& t : FlightInstrumentTexts(*ctx, 853))
+    EXPECT_GT(Diff(hot, instruments, TextBox(t.text, t.align, t.x, t.y, t.size)), 60) << t.text;
   ctx->game.pauza = true;
   const TFrame paused = Shot(kShotWidth);
   EXPECT_GT(Diff(hot, paused, TextBox("PAUSED", alignCentre, 426.5, 280, 10)), 100);
