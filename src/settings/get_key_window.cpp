@@ -197,7 +197,29 @@ void TGetKeyWindow::BuildControllerPanel() {
 }
 
 bool TGetKeyWindow::TestMode() const {
-  return false;  // the controller test is not offered in this program
+  return testMode_;
+}
+
+void TGetKeyWindow::ShowControllerTest() {
+  powerInput_->Initialize();
+  powerInput_->Update();
+  if (powerInput_->JoystickCount() == 0) {
+    StopInput();
+    messages_.ShowMessage(parentWidget(), QString(), QStringLiteral("Joystick not found"));
+    return;
+  }
+  // The panel shows joystick 0 as it is now (its hats and buttons may differ from the last time).
+  delete controllerPanel_;
+  controllerPanel_ = nullptr;
+  testMode_ = true;
+  powerTimer_.SetMayProcess(true);
+  idleTimer_.start();
+  lbInfo->setText(QString());
+  chInverseControl->hide();
+  btnNone->hide();
+  exec();
+  testMode_ = false;
+  btnNone->show();
 }
 
 void TGetKeyWindow::PollCapture() {

@@ -47,6 +47,9 @@ class TGetKeyWindow : public QDialog {
   // Starts a capture for binding `index` and returns when the dialog has closed (at once when
   // a joystick capture finds no joystick).
   void StartControlChange(int type, int index);
+  // Shows the controller test panel for joystick 0 (nothing is captured) until Escape, "Cancel"
+  // or the close box; "Joystick not found" when there is none.
+  void ShowControllerTest();
 
   TPowerInput& PowerInput1() { return *powerInput_; }
   // The dialog's own keyboard backend; null when the caller gave a backend.
@@ -54,6 +57,7 @@ class TGetKeyWindow : public QDialog {
   TPowerTimer& CaptureTimer() { return powerTimer_; }
   TControllerPanel* ControllerPanel() const { return controllerPanel_; }
   bool Capturing() const { return powerTimer_.MayProcess(); }
+  bool Testing() const { return testMode_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -79,6 +83,7 @@ class TGetKeyWindow : public QDialog {
   std::unique_ptr<TPowerInput> powerInput_;
   TPowerTimer powerTimer_;
   QTimer idleTimer_;  // runs the frame timer's idle passes while a capture is open
+  bool testMode_ = false;  // the controller test instead of a capture
   TMessageBoxes& messages_;
 
   QFrame* Panel1;

@@ -183,13 +183,16 @@ TMain::TMain(TOptions options)
   ButPrzywrocDomyslne->setGeometry(9, 10, 305, 24);
   ButPrzywrocDomyslne->setFocusPolicy(Qt::NoFocus);
   connect(ButPrzywrocDomyslne, &QToolButton::clicked, this, [this] { ButPrzywrocDomyslneClick(); });
+  // The joystick column: its dead zone, and the controller test next to the defaults button.
+  ButControllerTest = new QToolButton(tabControls);
+  ButControllerTest->setObjectName(QStringLiteral("ButControllerTest"));
+  ButControllerTest->setText(QStringLiteral("Controller test"));
+  ButControllerTest->setGeometry(320, 10, 150, 24);
+  ButControllerTest->setFocusPolicy(Qt::NoFocus);
+  connect(ButControllerTest, &QToolButton::clicked, this, [this] { ControllerTestClick(); });
   Label5 = MakeLabel(QStringLiteral("Joystick deadzone"), tabControls, 17, 48);
   Label5->setObjectName(QStringLiteral("Label5"));
-  Label5->setEnabled(false);
-  Label5->hide();
   trDeadZone = MakeSlider("trDeadZone", tabControls, {136, 38, 513, 37}, 0, 100);
-  trDeadZone->setEnabled(false);
-  trDeadZone->hide();
   klawskrol = new QScrollArea(tabControls);
   klawskrol->setObjectName(QStringLiteral("klawskrol"));
   klawskrol->setGeometry(3, 88, 701, 315);
@@ -255,12 +258,10 @@ void TMain::FormShow() {
   config_->SetDefaults();
   wczytajkfg();
 
-  // Header: the name column takes what the two fixed columns leave; the joystick column
-  // stays empty and so has no caption.
+  // Header: the name column takes what the two fixed columns leave.
   ControlsHeader->resizeSection(0, klawskrol->width() - 415);
   ControlsHeader->resizeSection(1, 200);
   ControlsHeader->resizeSection(2, 200);
-  ControlsHeader->model()->setHeaderData(1, Qt::Horizontal, QString(), Qt::DisplayRole);
 
   BuildControlList();
   LoadReadMe();
@@ -281,22 +282,25 @@ void TMain::BuildControlList() {
     label->show();
     klawisze_labele[static_cast<std::size_t>(i)] = label;
 
-    constexpr int kColumn = 0;  // the keyboard column; the joystick column has no buttons
-    auto* button = new QToolButton(klawskrolContent);
-    button->setObjectName(QStringLiteral("KeyButton%1").arg(i));
-    button->setGeometry(klawskrol->width() - 215, top, 195, kRowHeight);
-    button->setAutoRaise(true);
-    button->setFont(bold);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setText(QString::fromStdString(GameController->Control(i).GetKeyAsString()));
-    const int tag = i + 1000 * kColumn;
-    button->setProperty(kTagProperty, tag);
-    connect(button, &QToolButton::clicked, this, [this, tag] { KlawiszClick(tag); });
-    button->show();
-    klawisze_zmien[kColumn][static_cast<std::size_t>(i)] = button;
+    // Column 0 the keyboard, under "Keyboard"; column 1 the joystick, under "Joystick". The tag
+    // says both: the capture type (column) times 1000, plus the control.
+    for (int column = 0; column < 2; ++column) {
+      auto* button = new QToolButton(klawskrolContent);
+      button->setObjectName((column == 0 ? QStringLiteral("KeyButton%1") : QStringLiteral("JoyButton%1")).arg(i));
+      button->setGeometry(klawskrol->width() - (column == 0 ? 215 : 415), top, 195, kRowHeight);
+      button->setAutoRaise(true);
+      button->setFont(bold);
+      button->setFocusPolicy(Qt::NoFocus);
+      const int tag = i + 1000 * column;
+      button->setProperty(kTagProperty, tag);
+      connect(button, &QToolButton::clicked, this, [this, tag] { KlawiszClick(tag); });
+      button->show();
+      klawisze_zmien[static_cast<std::size_t>(column)][static_cast<std::size_t>(i)] = button;
+    }
     bottom = top + kRowHeight;
   }
   klawskrolContent->resize(klawskrolContent->width(), bottom);
+  RefreshControlCaptions();
 }
 
 void TMain::wczytajkfg() {
@@ -374,8 +378,11 @@ void TMain::StoreWindowValues() {
 
 void TMain::RefreshControlCaptions() {
   for (int i = 0; i < kGameControlCount && i < GameController->Count(); ++i) {
+    const TGameControl& control = GameController->Control(i);
     if (QToolButton* button = klawisze_zmien[0][static_cast<std::size_t>(i)])
-      button->setText(QString::fromStdString(GameController->Control(i).GetKeyAsString()));
+      button->setText(QString::fromStdString(control.GetKeyAsString()));
+    if (QToolButton* button = klawisze_zmien[1][static_cast<std::size_t>(i)])
+      button->setText(QString::fromStdString(control.GetJoyAsString()));
   }
 }
 
@@ -416,6 +423,13 @@ void TMain::KlawiszClick(int tag) {
   } catch (const std::exception& e) {
     messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle), QString::fromStdString(e.what()));
   }
+}
+
+void TMain::ControllerTestClick() {
+  if (!config_) return;
+  StoreWindowValues();
+  keyWindow_->GameController = GameController;
+  keyWindow_->ShowControllerTest();
 }
 
 void TMain::ButPrzywrocDomyslneClick() {

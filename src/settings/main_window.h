@@ -76,6 +76,7 @@ class TMain : public QWidget {
   void btnanulujClick();
   void KlawiszClick(int tag);
   void ButPrzywrocDomyslneClick();
+  void ControllerTestClick();
   void StoreWindowValues();
   void ShowConfigValues();
   void FillDisplayModes();
@@ -114,6 +115,7 @@ class TMain : public QWidget {
   QSlider* TrVolMuz;
   QWidget* tabControls;
   QToolButton* ButPrzywrocDomyslne;
+  QToolButton* ButControllerTest;
   QLabel* Label5;
   QSlider* trDeadZone;
   QScrollArea* klawskrol;

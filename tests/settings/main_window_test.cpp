@@ -22,10 +22,15 @@
 #include <optional>
 #include <unistd.h>
 
+#include <SDL.h>
+
+#include "settings/controller_panel.h"
 #include "settings/get_key_window.h"
 #include "settings/qt_test_support.h"
 #include "shared/config/folders.h"
+#include "shared/input/power_input.h"
 #include "shared/input/scan_codes.h"
+#include "shared/input/scripted_input.h"
 #include "shared/test_support.h"
 
 namespace pelicarto {
@@ -111,6 +116,7 @@ class MainWindowTest : public ::testing::Test {
   }
   int Slider(const char* name) const { return Find<QSlider>(name)->value(); }
   QToolButton* KeyButton(int i) const { return Find<QToolButton>(QStringLiteral("KeyButton%1").arg(i).toLatin1()); }
+  QToolButton* JoyButton(int i) const { return Find<QToolButton>(QStringLiteral("JoyButton%1").arg(i).toLatin1()); }
 
   void Click(QAbstractButton* button) {
     ASSERT_NE(button, nullptr);
@@ -357,6 +363,100 @@ TEST_F(MainWindowTest, DefaultControlsAndANewKeyAreSaved) {
   EXPECT_EQ(file["Sound"]["MusicVolume"], 30);
 }
 
+// The joystick column: a capture button per control, captions from the file, the dead zone shown;
+// without a joystick the capture says so and changes nothing.
+TEST_F(MainWindowTest, TheJoystickColumnShowsTheBindingsAndTheDeadZone) {
+  WriteConfig(SavedFile());  // control 0 on button 6 (5 counted from 0), dead zone 10
+  Open();
+  EXPECT_EQ(JoyButton(0)->text(), "Button 6");
+  EXPECT_EQ(JoyButton(1)->text(), "Not used");
+  auto* deadZone = Find<QSlider>("trDeadZone");
+  EXPECT_TRUE(deadZone->isEnabled());
+  EXPECT_FALSE(deadZone->isHidden());
+  EXPECT_EQ(deadZone->value(), 10);
+  EXPECT_FALSE(Find<QLabel>("Label5")->isHidden());
+  deadZone->setValue(25);
+
+  if (SDL_NumJoysticks() <= 0) {
+    Click(JoyButton(1));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Joystick not found");
+    Click(Find<QToolButton>("ButControllerTest"));
+    EXPECT_EQ(messages.shown.size(), 2u);
+  }
+  Click(Find<QToolButton>("ButPrzywrocDomyslne"));
+  EXPECT_EQ(JoyButton(0)->text(), "Button 6");  // the defaults leave joystick halves alone
+  SaveAndExit();
+  const json file = ReadConfig();
+  EXPECT_EQ(file["GameController"]["DeadZone"], 25);
+  EXPECT_EQ(file["GameController"]["ControlList"][0]["Joy"]["Button"], 5);
+}
+
+// A virtual game pad bound through the window acts in the game: its button is captured into
+// "Shoot a rocket", saved, and a game reading that file fires on the pad's button.
+TEST_F(MainWindowTest, AVirtualPadBoundHereFiresInTheGame) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (device < 0) {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
+  }
+  SDL_GameController* pad = SDL_GameControllerOpen(device);
+  ASSERT_NE(pad, nullptr);
+  const int rightShoulder = SDL_GameControllerGetBindForButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER).value.button;
+
+  Open();
+  // The capture window opens, the pad's right shoulder goes down, the next step takes it.
+  test::WhenModalOpens(*keyWindow, [&] {
+    keyWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(keyWindow.get()));
+    SDL_JoystickSetVirtualButton(SDL_GameControllerGetJoystick(pad), rightShoulder, SDL_PRESSED);
+    for (int step = 0; step < 3 && keyWindow->isVisible(); ++step) {
+      clock.Advance(16'667);
+      keyWindow->CaptureTimer().Idle();
+    }
+  });
+  Click(JoyButton(kCtlShootRocket));
+  SDL_JoystickSetVirtualButton(SDL_GameControllerGetJoystick(pad), rightShoulder, SDL_RELEASED);
+  EXPECT_EQ(JoyButton(kCtlShootRocket)->text(), "Button 6");  // the right shoulder, button 5
+
+  // The controller test from the tab: the panel of joystick 0, shown and following the pad.
+  bool testing = false, panelShown = false;
+  test::WhenModalOpens(*keyWindow, [&] {
+    testing = keyWindow->Testing();
+    panelShown = keyWindow->ControllerPanel() != nullptr && keyWindow->ControllerPanel()->isVisible();
+    keyWindow->reject();
+  });
+  Click(Find<QToolButton>("ButControllerTest"));
+  EXPECT_TRUE(testing);
+  EXPECT_TRUE(panelShown);
+  EXPECT_FALSE(keyWindow->Testing());
+  SaveAndExit();
+  SDL_GameControllerClose(pad);
+  SDL_JoystickDetachVirtual(device);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+
+  // The game's side: the saved bindings over a pad in the same layout.
+  TScriptedInput devices;
+  auto& scripted = devices.AddJoystick();
+  scripted.caps = {6, 17, 1};
+  TPowerInput input(&devices);
+  input.SetDoJoystick(true);
+  TConfig game(ConfigFile());
+  game.GameController.SetInput(&input);
+  game.PrepareControls();
+  game.SetDefaults();
+  game.LoadConfig();
+  ASSERT_EQ(input.Initialize(), 0);
+  ASSERT_EQ(input.Update(), 0);
+  EXPECT_FALSE(game.GameController.Control(kCtlShootRocket).Pressed());
+  scripted.state.rgbButtons[5] = 0x80;
+  ASSERT_EQ(input.Update(), 0);
+  EXPECT_TRUE(game.GameController.Control(kCtlShootRocket).Pressed());
+  EXPECT_FALSE(game.GameController.Control(kCtlShootGuns).Pressed());
+}
+
 TEST_F(MainWindowTest, WithNoDisplayModesTheScreenKeepsItsValues) {
   json file = SavedFile();
   file["Screen"] = {{"Width", 1366}, {"Height", 768}, {"BPP", 24}, {"Hz", 59}, {"FullScreen", false}};
@@ -443,12 +543,13 @@ TEST_F(MainWindowTest, TheControlListScrollsByTheWheel) {
   wheel(120);
   EXPECT_EQ(bar->value(), bar->maximum() - 120);
 
-  // The header lies in the list; its middle column has no caption.
+  // The header lies in the list, the joystick column beside the keyboard's.
   auto* header = Find<QHeaderView>("ControlsHeader");
   EXPECT_EQ(header->sectionSize(0), 701 - 415);
-  EXPECT_EQ(header->model()->headerData(1, Qt::Horizontal).toString(), "");
+  EXPECT_EQ(header->model()->headerData(1, Qt::Horizontal).toString(), "Joystick");
   EXPECT_EQ(header->model()->headerData(2, Qt::Horizontal).toString(), "Keyboard");
   EXPECT_EQ(KeyButton(18)->geometry(), QRect(701 - 215, 28 * 18 + 28 + 5, 195, 24));
+  EXPECT_EQ(JoyButton(18)->geometry(), QRect(701 - 415, 28 * 18 + 28 + 5, 195, 24));
 }
 
 TEST_F(MainWindowTest, ReadMeFromTheCurrentFolder) {

@@ -118,7 +118,7 @@ for _ in $(seq 30); do
 done
 xdotool keyup Shift_R
 [ -n "$open_after" ] && fail "the capture dialog did not take the held right Shift"
-xdotool mousemove --window "$main" 450 80   # off the buttons, which light up under it
+xdotool mousemove --window "$main" 20 460   # off the buttons and sliders, which light up under it
 sleep 0.3
 shot controls-shift "$main"
 [ "$(differ controls-after controls-shift "$page")" -gt 0 ] || fail "the caption of the held Shift did not change"
@@ -138,7 +138,7 @@ xdotool search --onlyvisible --name "^Error while saving config file\$" >/dev/nu
 sleep 0.5
 kill -0 "$ppid" 2>/dev/null || fail "the program ended after a failed save"
 xdotool search --onlyvisible --name "^Pelicarto: Configuration\$" >/dev/null 2>&1 || fail "the main window closed after a failed save"
-xdotool mousemove --window "$main" 450 80
+xdotool mousemove --window "$main" 20 460
 sleep 0.3
 shot controls-kept "$main"
 [ "$(differ controls-shift controls-kept "$page")" -eq 0 ] || fail "the edits changed after a failed save"
