@@ -13,10 +13,10 @@
 
 #include <memory>
 
-#include "game/shell/power_timer.h"
 #include "settings/message_boxes.h"
 #include "shared/input/game_controller.h"
 #include "shared/input/power_input.h"
+#include "shared/timer/power_timer.h"
 
 class QCheckBox;
 class QFrame;

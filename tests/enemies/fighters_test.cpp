@@ -7,10 +7,10 @@
 
 #include "enemies/enemy_world.h"
 #include "game/crowd/smoke.h"
-#include "game/math/matrix.h"
 #include "game/player/geometry.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
+#include "shared/math/matrix.h"
 
 namespace pelicarto {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/math/angles.h"
+#include "shared/math/angles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/math/matrix.h"
+#include "shared/math/matrix.h"
 
 #include <gtest/gtest.h>
 

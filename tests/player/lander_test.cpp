@@ -7,8 +7,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/math/matrix.h"
 #include "game/world/context.h"
+#include "shared/math/matrix.h"
 
 namespace pelicarto {
 namespace {

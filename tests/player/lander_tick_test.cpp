@@ -11,13 +11,13 @@
 
 #include "game/assets/obj_model.h"
 #include "game/crowd/smoke.h"
-#include "game/math/matrix.h"
 #include "game/player/geometry.h"
 #include "game/player/lander.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
 #include "player/flight_fixture.h"
 #include "shared/config/config.h"
+#include "shared/math/matrix.h"
 
 namespace pelicarto {
 namespace {

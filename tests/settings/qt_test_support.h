@@ -12,8 +12,8 @@
 #include <functional>
 #include <vector>
 
-#include "game/shell/power_timer.h"
 #include "settings/message_boxes.h"
+#include "shared/timer/power_timer.h"
 
 namespace pelicarto::test {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "game/math/matrix.h"
 #include "game/world/context.h"
+#include "shared/math/matrix.h"
 
 namespace pelicarto {
 namespace {

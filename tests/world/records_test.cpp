@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "game/math/numbers.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
 #include "game/world/wrap.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 namespace {

@@ -6,12 +6,12 @@
 
 #include "game/crowd/smoke.h"
 #include "game/crowd/survivor.h"
-#include "game/math/angles.h"
-#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
+#include "shared/math/angles.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 

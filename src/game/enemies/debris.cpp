@@ -5,10 +5,10 @@
 #include <numbers>
 
 #include "game/crowd/smoke.h"
-#include "game/math/angles.h"
 #include "game/player/geometry.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
+#include "shared/math/angles.h"
 
 namespace pelicarto {
 

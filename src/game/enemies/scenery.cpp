@@ -5,9 +5,9 @@
 
 #include "game/assets/obj_model.h"
 #include "game/crowd/smoke.h"
-#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/world/context.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 

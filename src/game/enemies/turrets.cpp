@@ -6,13 +6,13 @@
 
 #include "game/assets/obj_model.h"
 #include "game/crowd/smoke.h"
-#include "game/math/angles.h"
-#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
 #include "game/world/wrap.h"
+#include "shared/math/angles.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/math/angles.h"
 #include "game/player/geometry.h"
 #include "game/world/context.h"
 #include "shared/config/config.h"
+#include "shared/math/angles.h"
 
 namespace pelicarto {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/player/lander.h"
 #include "game/world/context.h"
 #include "shared/input/power_input.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 

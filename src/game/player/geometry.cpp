@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "game/crowd/smoke.h"
-#include "game/math/angles.h"
-#include "game/math/numbers.h"
 #include "game/world/context.h"
+#include "shared/math/angles.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 

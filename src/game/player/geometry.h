@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/math/matrix.h"
 #include "game/world/vectors.h"
+#include "shared/math/matrix.h"
 
 namespace pelicarto {
 

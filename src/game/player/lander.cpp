@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/math/matrix.h"
-#include "game/math/numbers.h"
 #include "game/world/context.h"
+#include "shared/math/matrix.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 

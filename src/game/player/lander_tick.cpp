@@ -9,15 +9,15 @@
 #include "game/crowd/smoke.h"
 #include "game/crowd/survivor.h"
 #include "game/enemies/scenery.h"
-#include "game/math/angles.h"
-#include "game/math/matrix.h"
-#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/player/lander.h"
 #include "game/player/weapons.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
 #include "shared/config/config.h"
+#include "shared/math/angles.h"
+#include "shared/math/matrix.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 

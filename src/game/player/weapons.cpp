@@ -5,13 +5,13 @@
 #include <numbers>
 #include <optional>
 
-#include "game/math/angles.h"
-#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
 #include "game/world/wrap.h"
 #include "shared/config/config.h"
+#include "shared/math/angles.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "game/math/angles.h"
 #include "game/player/geometry.h"
 #include "game/render/renderer.h"
 #include "game/render/screen_space.h"
 #include "game/world/context.h"
+#include "shared/math/angles.h"
 
 namespace pelicarto {
 

@@ -8,11 +8,11 @@
 #include <numbers>
 #include <utility>
 
-#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/player/lander_tick.h"
 #include "game/world/context.h"
 #include "shared/config/config.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 namespace {

@@ -6,12 +6,12 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "game/math/numbers.h"
 #include "game/player/lander.h"
 #include "game/render/menu_screens.h"
 #include "game/shell/menus.h"
 #include "game/world/context.h"
 #include "shared/config/config.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 

@@ -4,10 +4,10 @@
 #include <cstddef>
 
 #include "game/assets/obj_model.h"
-#include "game/math/numbers.h"
 #include "game/render/textures.h"
 #include "game/world/context.h"
 #include "game/world/random.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 

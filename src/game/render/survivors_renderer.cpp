@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "game/math/angles.h"
 #include "game/player/geometry.h"
 #include "game/render/textures.h"
 #include "game/world/context.h"
+#include "shared/math/angles.h"
 
 namespace pelicarto {
 

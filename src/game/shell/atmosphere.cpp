@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/math/angles.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
+#include "shared/math/angles.h"
 
 namespace pelicarto {
 

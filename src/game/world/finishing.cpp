@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "game/crowd/survivor.h"
-#include "game/math/numbers.h"
 #include "game/player/geometry.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/math/angles.h"
-#include "game/math/numbers.h"
 #include "game/world/context.h"
+#include "shared/math/angles.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "game/math/matrix.h"
 #include "game/world/vectors.h"
+#include "shared/math/matrix.h"
 
 namespace pelicarto {
 

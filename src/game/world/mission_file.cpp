@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "game/crowd/survivor.h"
-#include "game/math/numbers.h"
 #include "game/world/codepage.h"
 #include "game/world/context.h"
 #include "shared/config/atomic_file.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 namespace fs = std::filesystem;

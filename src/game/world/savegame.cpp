@@ -5,12 +5,12 @@
 #include <exception>
 #include <system_error>
 
-#include "game/math/numbers.h"
 #include "game/world/context.h"
 #include "game/world/setup.h"
 #include "shared/config/atomic_file.h"
 #include "shared/config/config.h"
 #include "shared/config/folders.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 namespace fs = std::filesystem;

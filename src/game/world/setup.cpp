@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "game/crowd/smoke.h"
-#include "game/math/numbers.h"
 #include "game/player/lander.h"
 #include "game/world/context.h"
 #include "game/world/finishing.h"
 #include "game/world/generation.h"
 #include "game/world/mission_file.h"
 #include "shared/config/config.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 namespace {

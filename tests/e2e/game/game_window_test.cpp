@@ -34,7 +34,7 @@
 #include <X11/Xutil.h>
 
 #include "game/assets/obj_model.h"
-#include "game/shell/power_timer.h"
+#include "game/shell/object_table.h"
 #include "game/shell/sdl/basic_renderer.h"
 #include "game/shell/sdl/frame_pacer.h"
 #include "game/shell/sdl/loading_window.h"
@@ -42,9 +42,9 @@
 #include "game/shell/sdl/message_boxes.h"
 #include "game/shell/sdl/mission_clock.h"
 #include "game/shell/sdl/screenshot.h"
-#include "game/shell/object_table.h"
 #include "game/world/context.h"
 #include "shared/config/config.h"
+#include "shared/timer/power_timer.h"
 
 namespace pelicarto {
 namespace {

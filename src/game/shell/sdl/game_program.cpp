@@ -13,14 +13,13 @@
 #include "game/shell/debug_log.h"
 #include "game/shell/loading.h"
 #include "game/shell/menus.h"
-#include "game/shell/power_timer.h"
+#include "game/shell/object_table.h"
 #include "game/shell/sdl/basic_renderer.h"
 #include "game/shell/sdl/frame_pacer.h"
 #include "game/shell/sdl/loading_window.h"
 #include "game/shell/sdl/main_window.h"
 #include "game/shell/sdl/message_boxes.h"
 #include "game/shell/sdl/mission_clock.h"
-#include "game/shell/object_table.h"
 #include "game/shell/sound.h"
 #include "game/shell/tick.h"
 #include "game/world/context.h"
@@ -28,6 +27,7 @@
 #include "shared/config/folders.h"
 #include "shared/input/power_input.h"
 #include "shared/input/sdl/sdl_input.h"
+#include "shared/timer/power_timer.h"
 
 namespace pelicarto {
 namespace {

@@ -1,9 +1,9 @@
-#include "game/shell/power_timer.h"
+#include "shared/timer/power_timer.h"
 
 #include <chrono>
 #include <limits>
 
-#include "game/math/numbers.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 

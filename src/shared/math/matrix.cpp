@@ -1,5 +1,5 @@
-#include "game/math/matrix.h"
-#include "game/math/angles.h"
+#include "shared/math/matrix.h"
+#include "shared/math/angles.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "game/shell/power_timer.h"
+#include "shared/timer/power_timer.h"
 
 #include <gtest/gtest.h>
 

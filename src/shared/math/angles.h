@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <numbers>
 
-#include "game/math/numbers.h"
+#include "shared/math/numbers.h"
 
 namespace pelicarto {
 
