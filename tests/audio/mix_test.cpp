@@ -36,7 +36,7 @@ class MixTest : public ::testing::Test {
     setup.musicVolume = musicVolume;
     sfx = std::make_unique<TSfx>(setup);
     ASSERT_TRUE(sfx->Start(messages));
-    ASSERT_FALSE(sfx->Silent());
+    ASSERT_FALSE(sfx->Device().Silent());
     FaceFrom({0, 0, 0}, {0, 0, -10});
   }
 
@@ -58,7 +58,7 @@ class MixTest : public ::testing::Test {
     double left = 0, right = 0;
     long frames = 0;
     for (int tick = 0; tick < ticks; ++tick) {
-      const std::vector<float> pcm = sfx->Render(kTickFrames);
+      const std::vector<float> pcm = sfx->Device().Render(kTickFrames);
       EXPECT_EQ(pcm.size(), static_cast<size_t>(kTickFrames) * 2);
       sfx->Update();
       if (tick < skip) continue;
@@ -106,7 +106,7 @@ TEST_F(MixTest, ASoundToTheCamerasRightIsHeardOnTheRight) {
     EXPECT_GT(onLeft.left, 2 * onLeft.right) << c.lookAt[0] << "," << c.lookAt[2];
     sfx->stop_dzwiek(sndEngine);
   }
-  EXPECT_TRUE(sfx->PlayingChannels().empty());
+  EXPECT_TRUE(sfx->Device().PlayingChannels().empty());
 }
 
 TEST_F(MixTest, LoudnessFallsWithDistanceFromTheSlotsMinimumUpTo5000) {
@@ -143,7 +143,7 @@ TEST_F(MixTest, TheEngineLoopFollowsItsLatestPosition) {
   sfx->graj_dzwiek(sndEngine, -60, 0, 0, true);  // the same loop moves to the left
   const TLevels moved = Play(0.2);
   EXPECT_GT(moved.left, 2 * moved.right);
-  EXPECT_EQ(sfx->PlayingChannels().size(), 1u);
+  EXPECT_EQ(sfx->Device().PlayingChannels().size(), 1u);
   // Played far past the sample's length it still sounds.
   const TLevels later = Play(1.5);
   EXPECT_GT(later.Total(), 0.05);
@@ -161,7 +161,7 @@ TEST_F(MixTest, ThreeShotsInOneTickSoundTogetherAndThenEnd) {
   // The shot is 0.3 s long; afterwards silence and no channel.
   const TLevels after = Play(0.4, 0.3);
   EXPECT_LT(after.Total(), kSilence);
-  EXPECT_TRUE(sfx->PlayingChannels().empty());
+  EXPECT_TRUE(sfx->Device().PlayingChannels().empty());
 }
 
 TEST_F(MixTest, TwoDimensionalSoundsIgnoreTheListenerAndPosition) {
@@ -202,7 +202,7 @@ class MusicMixTest : public MixTest {
 TEST_F(MusicMixTest, MenuMusicLoopsWithoutGapsAtItsOwnVolume) {
   ASSERT_TRUE(data.WriteMusic("muzmenu", 0.5));
   Open(0, 250);  // effects muted: the music does not depend on their volume
-  ASSERT_TRUE(sfx->MusicOpen());
+  ASSERT_TRUE(sfx->Device().MusicOpen());
   // Six times the length of the track, in windows of a tenth of a second.
   for (int window = 0; window < 30; ++window) {
     const TLevels level = Play(0.1, window == 0 ? 0.05 : 0);
@@ -221,11 +221,11 @@ TEST_F(MusicMixTest, MusicCarriesOnAfterAStallWithoutUpdates) {
   Open();
   // Three seconds mixed while the game does not tick (a long load): the queued music runs out.
   std::vector<float> last;
-  for (int tick = 0; tick < 180; ++tick) last = sfx->Render(kTickFrames);
+  for (int tick = 0; tick < 180; ++tick) last = sfx->Device().Render(kTickFrames);
   double energy = 0;
   for (float v : last) energy += double{v} * v;
   EXPECT_LT(std::sqrt(energy / kTickFrames), kSilence);
-  EXPECT_TRUE(sfx->MusicPlaying());
+  EXPECT_TRUE(sfx->Device().MusicPlaying());
   // Ticking again, it goes on.
   EXPECT_GT(Play(0.3, 0.05).Total(), 0.05);
 }
@@ -233,7 +233,7 @@ TEST_F(MusicMixTest, MusicCarriesOnAfterAStallWithoutUpdates) {
 TEST_F(MusicMixTest, PauseResumeEndAndRewind) {
   ASSERT_TRUE(data.WriteMusic("intro", 0.6));
   Open();
-  EXPECT_FALSE(sfx->MusicOpen());  // no menu track in this folder
+  EXPECT_FALSE(sfx->Device().MusicOpen());  // no menu track in this folder
   EXPECT_LT(Play(0.1, 0).Total(), kSilence);
   sfx->muzyke_wlacz(musicIntro, "intro", false);
   EXPECT_GT(Play(0.2).Total(), 0.05);
@@ -245,9 +245,9 @@ TEST_F(MusicMixTest, PauseResumeEndAndRewind) {
   // Played to its end, a track that does not loop stays quiet.
   Play(0.6);
   EXPECT_LT(Play(0.3).Total(), kSilence);
-  EXPECT_FALSE(sfx->MusicPlaying());
+  EXPECT_FALSE(sfx->Device().MusicPlaying());
   sfx->ResumeMusic(true);
-  EXPECT_TRUE(sfx->MusicPlaying());
+  EXPECT_TRUE(sfx->Device().MusicPlaying());
   EXPECT_GT(Play(0.2).Total(), 0.05);
   // Switching to a missing track silences the old one.
   sfx->muzyke_wlacz(musicWin, "win", false);

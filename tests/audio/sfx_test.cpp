@@ -59,17 +59,17 @@ TEST_P(SfxTest, StartLoadsEveryEffectIntoItsSlotWithOneProgressStepEach) {
   ASSERT_TRUE(sfx.Start(messages, [&] { ++steps; }));
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(steps, 27);
-  EXPECT_EQ(sfx.Silent(), GetParam() == 0);
-  EXPECT_EQ(sfx.VoiceCount(), TSfx::kVoices);
+  EXPECT_EQ(sfx.Device().Silent(), GetParam() == 0);
+  EXPECT_EQ(sfx.Device().VoiceCount(), TSfx::kVoices);
   for (int slot = 0; slot < kSoundSlots; ++slot) {
     const bool empty = slot >= 10 && slot <= 12;
     EXPECT_EQ(sfx.IsLoaded(slot), !empty) << slot;
     // Each fixture has its own length, so this proves which file landed in which slot.
     if (!empty) {
-      EXPECT_NEAR(sfx.SampleSeconds(slot), EffectSeconds(slot), 0.001) << slot;
+      EXPECT_NEAR(sfx.Device().SampleSeconds(slot), EffectSeconds(slot), 0.001) << slot;
     }
   }
-  EXPECT_EQ(sfx.SampleSeconds(10), 0.0);
+  EXPECT_EQ(sfx.Device().SampleSeconds(10), 0.0);
   EXPECT_FALSE(sfx.IsLoaded(kSoundSlots));
   EXPECT_EQ(sfx.SoundVolume(), 250);
   EXPECT_EQ(sfx.MusicVolume(), 250);
@@ -78,7 +78,7 @@ TEST_P(SfxTest, StartLoadsEveryEffectIntoItsSlotWithOneProgressStepEach) {
 TEST_P(SfxTest, EngineLoopFollowsItsPositionWhileThreeShotsInOneTickOverlap) {
   TSfx sfx(Setup(GetParam()));
   ASSERT_TRUE(sfx.Start(messages));
-  TRecordingSound reference;  // the game's model of the same bookkeeping
+  TRecordingSound reference;  // the same bookkeeping over the recorder, which never runs out of voices
 
   sfx.graj_dzwiek(sndEngine, 0, 0, 0, true);
   reference.graj_dzwiek(sndEngine, 0, 0, 0, true);
@@ -95,7 +95,7 @@ TEST_P(SfxTest, EngineLoopFollowsItsPositionWhileThreeShotsInOneTickOverlap) {
   }
   EXPECT_FALSE(sfx.IsRunning(sndShot));  // a one-shot slot never counts as running
   sfx.Update();
-  EXPECT_EQ(sfx.PlayingChannels(), (std::vector<int>{engine, shots[0], shots[1], shots[2]}));
+  EXPECT_EQ(sfx.Device().PlayingChannels(), (std::vector<int>{engine, shots[0], shots[1], shots[2]}));
 
   // One second of ticks with the engine moving round the listener: still the one channel.
   for (int tick = 1; tick <= 60; ++tick) {
@@ -103,25 +103,25 @@ TEST_P(SfxTest, EngineLoopFollowsItsPositionWhileThreeShotsInOneTickOverlap) {
     sfx.graj_dzwiek(sndEngine, 100 * std::sin(angle), 5, -100 * std::cos(angle), true);
     sfx.Update();
     ASSERT_EQ(sfx.SlotChannel(sndEngine), engine) << tick;
-    ASSERT_TRUE(sfx.IsChannelPlaying(engine)) << tick;
+    ASSERT_TRUE(sfx.Device().IsChannelPlaying(engine)) << tick;
     Tick();
   }
   sfx.Update();
   // The shots (0.3 s) have played out; the engine goes on.
-  EXPECT_EQ(sfx.PlayingChannels(), std::vector<int>{engine});
+  EXPECT_EQ(sfx.Device().PlayingChannels(), std::vector<int>{engine});
   EXPECT_EQ(reference.PlayCount(sndEngine), 1);
 
   sfx.stop_dzwiek(sndEngine);
   EXPECT_FALSE(sfx.IsRunning(sndEngine));
-  EXPECT_FALSE(sfx.IsChannelPlaying(engine));
-  EXPECT_TRUE(sfx.PlayingChannels().empty());
+  EXPECT_FALSE(sfx.Device().IsChannelPlaying(engine));
+  EXPECT_TRUE(sfx.Device().PlayingChannels().empty());
 
   sfx.graj_dzwiek(sndEngine, 0, 0, 0, true);
   reference.stop_dzwiek(sndEngine);
   reference.graj_dzwiek(sndEngine, 0, 0, 0, true);
   EXPECT_NE(sfx.SlotChannel(sndEngine), engine);
   EXPECT_EQ(sfx.SlotChannel(sndEngine), reference.Calls().back().channel);
-  EXPECT_TRUE(sfx.IsChannelPlaying(sfx.SlotChannel(sndEngine)));
+  EXPECT_TRUE(sfx.Device().IsChannelPlaying(sfx.SlotChannel(sndEngine)));
 }
 
 TEST_P(SfxTest, ChannelsOfRocketsAndFightersAreStartedMovedAndStoppedOneByOne) {
@@ -136,23 +136,23 @@ TEST_P(SfxTest, ChannelsOfRocketsAndFightersAreStartedMovedAndStoppedOneByOne) {
   for (int tick = 0; tick < 5; ++tick) {
     EXPECT_EQ(sfx.graj_dzwiek_kanal(sndRocket, tick, 2, 3, tick - 1, 2, 3, rocket), rocket);
   }
-  EXPECT_EQ(sfx.PlayingChannels(), (std::vector<int>{rocket, fighter}));
+  EXPECT_EQ(sfx.Device().PlayingChannels(), (std::vector<int>{rocket, fighter}));
   // A channel does not change the slot's own channel or running flag.
   EXPECT_EQ(sfx.SlotChannel(sndRocket), -1);
   EXPECT_FALSE(sfx.IsRunning(sndRocket));
   // The loops keep playing past the length of their sample.
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   sfx.Update();
-  EXPECT_EQ(sfx.PlayingChannels(), (std::vector<int>{rocket, fighter}));
+  EXPECT_EQ(sfx.Device().PlayingChannels(), (std::vector<int>{rocket, fighter}));
 
   sfx.stop_kanal(rocket);
-  EXPECT_FALSE(sfx.IsChannelPlaying(rocket));
-  EXPECT_TRUE(sfx.IsChannelPlaying(fighter));
+  EXPECT_FALSE(sfx.Device().IsChannelPlaying(rocket));
+  EXPECT_TRUE(sfx.Device().IsChannelPlaying(fighter));
   // Moving or stopping a stopped channel is harmless and brings nothing back.
   EXPECT_EQ(sfx.graj_dzwiek_kanal(sndRocket, 0, 0, 0, 0, 0, 0, rocket), rocket);
   sfx.stop_kanal(rocket);
   sfx.stop_kanal(12345);
-  EXPECT_EQ(sfx.PlayingChannels(), std::vector<int>{fighter});
+  EXPECT_EQ(sfx.Device().PlayingChannels(), std::vector<int>{fighter});
   // A new rocket gets a number never used before.
   const int next = sfx.graj_dzwiek_kanal(sndRocket, 0, 0, 0, 0, 0, 0, -1);
   EXPECT_GT(next, fighter);
@@ -162,13 +162,13 @@ TEST_P(SfxTest, ChannelsOfRocketsAndFightersAreStartedMovedAndStoppedOneByOne) {
   sfx.graj_dzwiek(-1, 0, 0, 0, true);
   sfx.graj_dzwiek(kSoundSlots, 0, 0, 0, true);
   EXPECT_EQ(sfx.SlotChannel(11), -1);
-  EXPECT_EQ(sfx.PlayingChannels(), (std::vector<int>{fighter, next}));
+  EXPECT_EQ(sfx.Device().PlayingChannels(), (std::vector<int>{fighter, next}));
 }
 
 TEST_P(SfxTest, FullPoolCutsTheOldestOneShotButNeverALoop) {
   TSfx sfx(Setup(GetParam()));
   ASSERT_TRUE(sfx.Start(messages));
-  ASSERT_EQ(sfx.VoiceCount(), TSfx::kVoices);
+  ASSERT_EQ(sfx.Device().VoiceCount(), TSfx::kVoices);
   sfx.graj_dzwiek(sndEngine, 0, 0, 0, true);
   const int engine = sfx.SlotChannel(sndEngine);
   std::vector<int> shots;
@@ -176,15 +176,15 @@ TEST_P(SfxTest, FullPoolCutsTheOldestOneShotButNeverALoop) {
     sfx.graj_dzwiek(sndShot, i, 0, 0, true);
     shots.push_back(sfx.SlotChannel(sndShot));
   }
-  EXPECT_EQ(sfx.PlayingChannels().size(), static_cast<size_t>(TSfx::kVoices));
+  EXPECT_EQ(sfx.Device().PlayingChannels().size(), static_cast<size_t>(TSfx::kVoices));
 
   sfx.graj_dzwiek(sndBoom, 0, 0, 0, true);  // one more: the first shot gives way
   const int boom = sfx.SlotChannel(sndBoom);
-  EXPECT_FALSE(sfx.IsChannelPlaying(shots[0]));
-  EXPECT_TRUE(sfx.IsChannelPlaying(shots[1]));
-  EXPECT_TRUE(sfx.IsChannelPlaying(boom));
-  EXPECT_TRUE(sfx.IsChannelPlaying(engine));
-  EXPECT_EQ(sfx.PlayingChannels().size(), static_cast<size_t>(TSfx::kVoices));
+  EXPECT_FALSE(sfx.Device().IsChannelPlaying(shots[0]));
+  EXPECT_TRUE(sfx.Device().IsChannelPlaying(shots[1]));
+  EXPECT_TRUE(sfx.Device().IsChannelPlaying(boom));
+  EXPECT_TRUE(sfx.Device().IsChannelPlaying(engine));
+  EXPECT_EQ(sfx.Device().PlayingChannels().size(), static_cast<size_t>(TSfx::kVoices));
 
   // Rockets take over every one-shot voice, oldest first; then there is no room left.
   std::vector<int> rockets;
@@ -192,8 +192,8 @@ TEST_P(SfxTest, FullPoolCutsTheOldestOneShotButNeverALoop) {
     rockets.push_back(sfx.graj_dzwiek_kanal(sndRocket, i, 0, 0, 0, 0, 0, -1));
     ASSERT_GE(rockets.back(), 0) << i;
   }
-  EXPECT_FALSE(sfx.IsChannelPlaying(boom));
-  EXPECT_TRUE(sfx.IsChannelPlaying(engine));
+  EXPECT_FALSE(sfx.Device().IsChannelPlaying(boom));
+  EXPECT_TRUE(sfx.Device().IsChannelPlaying(engine));
   EXPECT_EQ(sfx.graj_dzwiek_kanal(sndRocket, 0, 0, 0, 0, 0, 0, -1), -1);
   sfx.graj_dzwiek(sndShot, 0, 0, 0, true);
   EXPECT_EQ(sfx.SlotChannel(sndShot), -1);
@@ -207,7 +207,7 @@ TEST_P(SfxTest, FullPoolCutsTheOldestOneShotButNeverALoop) {
   sfx.stop_kanal(rockets[5]);
   sfx.graj_dzwiek(sndEngine, 0, 0, 0, true);
   EXPECT_TRUE(sfx.IsRunning(sndEngine));
-  EXPECT_TRUE(sfx.IsChannelPlaying(sfx.SlotChannel(sndEngine)));
+  EXPECT_TRUE(sfx.Device().IsChannelPlaying(sfx.SlotChannel(sndEngine)));
 }
 
 TEST_P(SfxTest, VolumesAndListenerAreKept) {
@@ -225,16 +225,16 @@ TEST_P(SfxTest, VolumesAndListenerAreKept) {
   // The game's forward vector points from the look-at point to the eye; the listener faces the
   // other way, as a unit vector.
   sfx.SetListener({1, 2, 3}, {0, 0, 0}, {0.03f, 0, 0}, {0, 0.03f, 0});
-  std::array<float, 6> o = sfx.ListenerOrientation();
+  std::array<float, 6> o = sfx.Device().ListenerOrientation();
   EXPECT_FLOAT_EQ(o[0], -1);
   EXPECT_FLOAT_EQ(o[1], 0);
   EXPECT_FLOAT_EQ(o[2], 0);
   EXPECT_FLOAT_EQ(o[4], 1);
   // A vector without direction keeps the last orientation.
   sfx.SetListener({1, 2, 3}, {0, 0, 0}, {0, 0, 0}, {0, 0.03f, 0});
-  EXPECT_EQ(sfx.ListenerOrientation(), o);
+  EXPECT_EQ(sfx.Device().ListenerOrientation(), o);
   sfx.SetListener({1, 2, 3}, {0, 0, 0}, {0, 0.03f, 0}, {0, 0.03f, 0});
-  EXPECT_EQ(sfx.ListenerOrientation(), o);
+  EXPECT_EQ(sfx.Device().ListenerOrientation(), o);
 }
 
 TEST_P(SfxTest, MenuMusicStartsAndAMissingTrackIsSilent) {
@@ -244,35 +244,35 @@ TEST_P(SfxTest, MenuMusicStartsAndAMissingTrackIsSilent) {
   TSfx sfx(Setup(GetParam()));
   ASSERT_TRUE(sfx.Start(messages));
   EXPECT_EQ(sfx.MusicTrack(), musicMenu);
-  EXPECT_EQ(sfx.MusicPath(), data.path() / "muzmenu.mp3");
-  EXPECT_TRUE(sfx.MusicOpen());
-  EXPECT_TRUE(sfx.MusicPlaying());
+  EXPECT_EQ(sfx.Device().MusicPath(), data.path() / "muzmenu.mp3");
+  EXPECT_TRUE(sfx.Device().MusicOpen());
+  EXPECT_TRUE(sfx.Device().MusicPlaying());
 
   // The mission's track on planet 7 without a file of its own is muz2.
   sfx.muzyke_wlacz(musicMission, MusicTrackFile(musicMission, "", 7), true);
-  EXPECT_EQ(sfx.MusicPath(), data.path() / "muz2.mp3");
-  EXPECT_TRUE(sfx.MusicOpen());
+  EXPECT_EQ(sfx.Device().MusicPath(), data.path() / "muz2.mp3");
+  EXPECT_TRUE(sfx.Device().MusicOpen());
   sfx.muzyke_wylacz();
   EXPECT_TRUE(sfx.MusicPaused());
-  EXPECT_FALSE(sfx.MusicPlaying());
+  EXPECT_FALSE(sfx.Device().MusicPlaying());
   sfx.ResumeMusic(false);
-  EXPECT_TRUE(sfx.MusicPlaying());
+  EXPECT_TRUE(sfx.Device().MusicPlaying());
   // A looping track goes on past its end.
   for (int tick = 0; tick < 50; ++tick) {
     sfx.Update();
     Tick();
   }
-  EXPECT_TRUE(sfx.MusicPlaying());
+  EXPECT_TRUE(sfx.Device().MusicPlaying());
 
   sfx.muzyke_wlacz(musicWin, "win", false);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(sfx.MusicTrack(), musicWin);
-  EXPECT_FALSE(sfx.MusicOpen());
-  EXPECT_FALSE(sfx.MusicPlaying());
+  EXPECT_FALSE(sfx.Device().MusicOpen());
+  EXPECT_FALSE(sfx.Device().MusicPlaying());
   sfx.ResumeMusic(true);  // harmless without a stream
   sfx.muzyke_wylacz();
   sfx.Update();
-  EXPECT_FALSE(sfx.MusicPlaying());
+  EXPECT_FALSE(sfx.Device().MusicPlaying());
 }
 
 TEST_P(SfxTest, ATrackThatDoesNotLoopEndsAndCanBeRewound) {
@@ -280,19 +280,19 @@ TEST_P(SfxTest, ATrackThatDoesNotLoopEndsAndCanBeRewound) {
   ASSERT_TRUE(data.WriteMusic("lost", 0.4));
   TSfx sfx(Setup(GetParam()));
   ASSERT_TRUE(sfx.Start(messages));
-  EXPECT_FALSE(sfx.MusicOpen());  // no menu music in this folder, and no message about it
+  EXPECT_FALSE(sfx.Device().MusicOpen());  // no menu music in this folder, and no message about it
   EXPECT_TRUE(messages.shown.empty());
   sfx.muzyke_wlacz(musicLost, "lost", false);
-  EXPECT_TRUE(sfx.MusicPlaying());
+  EXPECT_TRUE(sfx.Device().MusicPlaying());
   for (int tick = 0; tick < 60; ++tick) {
     sfx.Update();
     Tick();
   }
-  EXPECT_FALSE(sfx.MusicPlaying());
+  EXPECT_FALSE(sfx.Device().MusicPlaying());
   EXPECT_FALSE(sfx.MusicPaused());
   sfx.ResumeMusic(true);
   sfx.Update();
-  EXPECT_TRUE(sfx.MusicPlaying());
+  EXPECT_TRUE(sfx.Device().MusicPlaying());
 }
 
 TEST_P(SfxTest, AnUnreadableEffectStopsTheStartWithItsNameAndReason) {
@@ -327,8 +327,9 @@ std::vector<std::string> Script(TSfx& sfx) {
   std::vector<std::string> log;
   auto note = [&](const std::string& what) {
     log.push_back(what + " engine=" + std::to_string(sfx.SlotChannel(sndEngine)) +
-                  " running=" + std::to_string(sfx.IsRunning(sndEngine)) + " shot=" +
-                  std::to_string(sfx.SlotChannel(sndShot)) + " playing=" + Join(sfx.PlayingChannels()));
+                  " running=" + std::to_string(sfx.IsRunning(sndEngine)) +
+                  " shot=" + std::to_string(sfx.SlotChannel(sndShot)) +
+                  " playing=" + Join(sfx.Device().PlayingChannels()));
   };
   sfx.graj_dzwiek(sndEngine, 0, 0, 0, true);
   sfx.graj_dzwiek(sndAlarmFuel, 0, 0, 0, false);
@@ -361,14 +362,14 @@ TEST(SfxBackends, SilentOutputKeepsTheSameBooksAsTheDevice) {
   setup.output = 1;
   TSfx real(setup);
   ASSERT_TRUE(real.Start(messages));
-  ASSERT_FALSE(real.Silent());
+  ASSERT_FALSE(real.Device().Silent());
   const std::vector<std::string> expected = Script(real);
 
   for (int output : {0, 2, -1}) {  // anything but 1 is silent
     setup.output = output;
     TSfx silent(setup);
     ASSERT_TRUE(silent.Start(messages));
-    EXPECT_TRUE(silent.Silent());
+    EXPECT_TRUE(silent.Device().Silent());
     EXPECT_EQ(Script(silent), expected) << "output " << output;
   }
   EXPECT_TRUE(messages.shown.empty());
@@ -399,7 +400,7 @@ TEST(SfxStart, ADeviceThatCannotBeOpenedIsReportedPlainly) {
   EXPECT_NE(text.find("No audio device could be opened"), std::string::npos) << text;
   EXPECT_NE(text.find("Pelicarto test: no such device"), std::string::npos) << text;
   EXPECT_FALSE(sfx.Started());
-  EXPECT_EQ(sfx.VoiceCount(), 0);
+  EXPECT_EQ(sfx.Device().VoiceCount(), 0);
   // Nothing was loaded, so nothing plays.
   sfx.graj_dzwiek(sndShot, 0, 0, 0, true);
   EXPECT_EQ(sfx.SlotChannel(sndShot), -1);

@@ -390,22 +390,21 @@ TEST(FightersTest, EngineSoundFollowsTheCameraOnItsOwnChannel) {
   ASSERT_TRUE(f.dzw_slychac);
   const int channel = f.dzw_kanal;
   ASSERT_EQ(w.sound.Calls().size(), 1u);
-  EXPECT_EQ(w.sound.Calls()[0].op, TRecordingSound::Op::PlayChannel);
+  EXPECT_EQ(w.sound.Calls()[0].op, TRecordingSound::Op::Play);
   EXPECT_EQ(w.sound.Calls()[0].slot, sndFighter);
-  EXPECT_TRUE(w.sound.Calls()[0].started);
   EXPECT_DOUBLE_EQ(w.sound.Calls()[0].x, f.x);
   EXPECT_DOUBLE_EQ(w.sound.Calls()[0].z, f.z);
 
   FightersUpdate(w.ctx);
   ASSERT_EQ(w.sound.Calls().size(), 2u);
   EXPECT_EQ(w.sound.Calls()[1].channel, channel);
-  EXPECT_FALSE(w.sound.Calls()[1].started);
+  EXPECT_EQ(w.sound.Calls()[1].op, TRecordingSound::Op::Move);
 
   w.ctx.game.jestkamera[0] = 0;  // 490 away on the ground, but 600 is the limit in 3-D
   w.ctx.game.jestkamera[1] = 800;
   FightersUpdate(w.ctx);
   EXPECT_FALSE(f.dzw_slychac);
-  EXPECT_EQ(w.sound.Calls().back().op, TRecordingSound::Op::StopChannel);
+  EXPECT_EQ(w.sound.Calls().back().op, TRecordingSound::Op::Stop);
   EXPECT_EQ(w.sound.Calls().back().channel, channel);
   EXPECT_TRUE(w.sound.OpenChannels().empty());
 }

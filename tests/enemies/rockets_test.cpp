@@ -481,9 +481,8 @@ TEST(RocketsTest, FlightSoundFollowsTheRocketOnOneChannelWhileTheCameraIsNear) {
   RocketsUpdate(w.ctx, false);
   ASSERT_EQ(w.sound.Calls().size(), 1u);
   const auto first = w.sound.Calls()[0];
-  EXPECT_EQ(first.op, Op::PlayChannel);
+  EXPECT_EQ(first.op, Op::Play);
   EXPECT_EQ(first.slot, sndRocket);
-  EXPECT_TRUE(first.started);
   EXPECT_EQ(first.x, 1);
   EXPECT_TRUE(r.dzw_slychac);
   EXPECT_EQ(r.dzw_kanal, first.channel);
@@ -491,14 +490,14 @@ TEST(RocketsTest, FlightSoundFollowsTheRocketOnOneChannelWhileTheCameraIsNear) {
   RocketsUpdate(w.ctx, false);
   ASSERT_EQ(w.sound.Calls().size(), 2u);
   EXPECT_EQ(w.sound.Calls()[1].channel, first.channel);
-  EXPECT_FALSE(w.sound.Calls()[1].started);
+  EXPECT_EQ(w.sound.Calls()[1].op, Op::Move);
   EXPECT_EQ(w.sound.Calls()[1].x, 2);
 
   // The camera moves away: the sound stops.
   w.ctx.game.jestkamera[0] = 1000;
   RocketsUpdate(w.ctx, false);
   ASSERT_EQ(w.sound.Calls().size(), 3u);
-  EXPECT_EQ(w.sound.Calls()[2].op, Op::StopChannel);
+  EXPECT_EQ(w.sound.Calls()[2].op, Op::Stop);
   EXPECT_EQ(w.sound.Calls()[2].channel, first.channel);
   EXPECT_FALSE(r.dzw_slychac);
   RocketsUpdate(w.ctx, false);
@@ -507,13 +506,13 @@ TEST(RocketsTest, FlightSoundFollowsTheRocketOnOneChannelWhileTheCameraIsNear) {
   // Back near: a new channel; then the rocket flies into the ground and its sound stops.
   w.ctx.game.jestkamera[0] = 0;
   RocketsUpdate(w.ctx, false);
-  EXPECT_TRUE(w.sound.Calls().back().started);
+  EXPECT_EQ(w.sound.Calls().back().op, Op::Play);
   EXPECT_TRUE(r.dzw_slychac);
   r.dy = -200;
   RocketsUpdate(w.ctx, false);
   EXPECT_FALSE(r.jest);
   EXPECT_FALSE(r.dzw_slychac);
-  EXPECT_EQ(w.sound.Calls().back().op, Op::StopChannel);
+  EXPECT_EQ(w.sound.Calls().back().op, Op::Stop);
   EXPECT_TRUE(w.sound.OpenChannels().size() <= 1u);  // only the one-shot explosion may remain
   EXPECT_EQ(w.sound.PlayCount(sndBoom), 1);
 }

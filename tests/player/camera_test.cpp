@@ -329,15 +329,15 @@ TEST(ListenerTest, ListenerSitsAtTheEyeFacingAlongTheCameraHeading) {
   ListenerStep(ctx, TPoint3{7, 5, 1});
 
   EXPECT_NEAR(ctx.game.katkamera, 90, 1e-9);
-  EXPECT_EQ(rig.sound.listenerPosition, (std::array<float, 3>{10, 5, 0}));
+  EXPECT_EQ(rig.sound.Recorder().listenerPosition, (std::array<float, 3>{10, 5, 0}));
   const double perSecond = 1 / (2 * 0.0166667);
-  EXPECT_FLOAT_EQ(rig.sound.listenerVelocity[0], static_cast<float>(3 * perSecond));
-  EXPECT_FLOAT_EQ(rig.sound.listenerVelocity[1], 0);
-  EXPECT_FLOAT_EQ(rig.sound.listenerVelocity[2], static_cast<float>(-1 * perSecond));
-  EXPECT_FLOAT_EQ(rig.sound.listenerForward[0], 0.03f);
-  EXPECT_FLOAT_EQ(rig.sound.listenerForward[1], 0);
-  EXPECT_NEAR(rig.sound.listenerForward[2], 0, 1e-9);
-  EXPECT_EQ(rig.sound.listenerTop, (std::array<float, 3>{0, 0.03f, 0}));
+  EXPECT_FLOAT_EQ(rig.sound.Recorder().listenerVelocity[0], static_cast<float>(3 * perSecond));
+  EXPECT_FLOAT_EQ(rig.sound.Recorder().listenerVelocity[1], 0);
+  EXPECT_FLOAT_EQ(rig.sound.Recorder().listenerVelocity[2], static_cast<float>(-1 * perSecond));
+  EXPECT_FLOAT_EQ(rig.sound.Recorder().listenerForward[0], 0.03f);
+  EXPECT_FLOAT_EQ(rig.sound.Recorder().listenerForward[1], 0);
+  EXPECT_NEAR(rig.sound.Recorder().listenerForward[2], 0, 1e-9);
+  EXPECT_EQ(rig.sound.Recorder().listenerTop, (std::array<float, 3>{0, 0.03f, 0}));
 }
 
 TEST(ListenerTest, StillLanderLeavesTheListenerAtRestOnceSettled) {
@@ -350,8 +350,8 @@ TEST(ListenerTest, StillLanderLeavesTheListenerAtRestOnceSettled) {
   ctx.cameraMode = cameraMiddleBehind;
   ctx.game.jestkamera = {300, 300, 300, 0, 0, 0, 0, 1, 0};
   for (int tick = 0; tick < 1000; ++tick) ListenerStep(ctx, CameraStep(ctx));
-  EXPECT_EQ(rig.sound.listenerVelocity, (std::array<float, 3>{0, 0, 0}));
-  EXPECT_NEAR(rig.sound.listenerPosition[1], 60, 1e-3);
+  EXPECT_EQ(rig.sound.Recorder().listenerVelocity, (std::array<float, 3>{0, 0, 0}));
+  EXPECT_NEAR(rig.sound.Recorder().listenerPosition[1], 60, 1e-3);
 }
 
 TEST(ListenerTest, CameraControlsSelectTheModeForTheNextTick) {

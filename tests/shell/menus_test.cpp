@@ -180,7 +180,7 @@ TEST_F(MenuTest, TitleMenuStartsStandardAndRandomGamesAtTheChosenMission) {
     EXPECT_EQ(ctx.game.jakiemisje, c.kind);
     EXPECT_EQ(ctx.game.planeta, c.kind == standardGame ? 7 : 9) << "the chosen mission, set up and counted";
     EXPECT_EQ(ctx.game.etap, missionArrival);
-    EXPECT_TRUE(rig.sound.musicPaused);
+    EXPECT_TRUE(rig.sound.MusicPaused());
   }
 }
 
@@ -226,7 +226,7 @@ TEST_F(MenuTest, LoadScreenOpensASavedRunInTheShopAndIgnoresEmptySlots) {
   EXPECT_EQ(ctx.game.kasa, 500);
   EXPECT_EQ(ctx.game.planeta, 5);
   EXPECT_EQ(ctx.game.zycia, 2);
-  EXPECT_EQ(rig.sound.musicTrack, musicMenu);
+  EXPECT_EQ(rig.sound.MusicTrack(), musicMenu);
 
   Show(loadGameScreen, 7);
   Press({DIK_ESCAPE});
@@ -293,7 +293,7 @@ TEST_F(MenuTest, EscapeInTheShopContinuesLikeBack) {
     Show(shopScreen, item);
     Press({key});
     outcomes[n++] = {ctx.menuActive, ctx.menuItem, ctx.game.planeta, ctx.game.etap, ctx.game.nazwaplanety};
-    EXPECT_TRUE(rig.sound.musicPaused);
+    EXPECT_TRUE(rig.sound.MusicPaused());
   }
   for (const Outcome& o : outcomes) {
     EXPECT_FALSE(o.menuActive);
@@ -390,15 +390,15 @@ TEST_F(MenuTest, SettingsClampTheirValuesAndApplyTheVolumesAtOnce) {
     SCOPED_TRACE(::testing::Message() << "item " << c.item << " key " << c.key << " from " << c.from);
     int32_t* fields[] = {&config.Sound.SoundVolume, &config.Sound.MusicVolume, &config.Display.Brightness};
     config.Sound.SoundVolume = config.Sound.MusicVolume = 120;
-    rig.sound.soundVolume = rig.sound.musicVolume = -1;
+    rig.sound.SetVolumes(-1, -1);
     *fields[c.item] = c.from;
     Show(settingsScreen, c.item);
     Press({c.key});
     EXPECT_EQ(*fields[c.item], c.to);
     EXPECT_EQ(KeySounds(), 1) << "every key sounds, also at the bound";
     if (c.item < 2) {
-      EXPECT_EQ(rig.sound.soundVolume, config.Sound.SoundVolume);
-      EXPECT_EQ(rig.sound.musicVolume, config.Sound.MusicVolume);
+      EXPECT_EQ(rig.sound.SoundVolume(), config.Sound.SoundVolume);
+      EXPECT_EQ(rig.sound.MusicVolume(), config.Sound.MusicVolume);
     }
   }
 }

@@ -187,7 +187,7 @@ TEST_F(TickTest, ArrivalLowersTheLanderAndStartsTheFlightAtTick1500) {
   EXPECT_TRUE(ctx.missionClockEnabled);
   EXPECT_EQ(LastMusicOn(), musicMission);
   EXPECT_TRUE(Called(Op::MusicResume));
-  EXPECT_FALSE(rig.sound.musicPaused);
+  EXPECT_FALSE(rig.sound.MusicPaused());
 }
 
 TEST_F(TickTest, EscapeTwicePausesAndResumesAndTheClockStopsMeanwhile) {
@@ -196,11 +196,13 @@ TEST_F(TickTest, EscapeTwicePausesAndResumesAndTheClockStopsMeanwhile) {
   Ticks(TTickMissionClock::kTicksPerSecond + 1);
   EXPECT_EQ(ctx.game.czas, 299) << "the clock runs in flight";
 
+  rig.sound.graj_dzwiek(sndEngine, ctx.player.x, ctx.player.y, ctx.player.z, true);  // as while firing
   rig.sound.Clear();
   Tick({DIK_ESCAPE});
   EXPECT_TRUE(ctx.game.pauza);
   EXPECT_FALSE(ctx.missionClockEnabled);
-  EXPECT_TRUE(Called(Op::StopSlot, sndEngine)) << "looping sounds stop with the pause";
+  EXPECT_TRUE(Called(Op::Stop, sndEngine)) << "looping sounds stop with the pause";
+  EXPECT_FALSE(rig.sound.IsRunning(sndEngine));
   const TPlayer before = ctx.player;
   const int32_t smokes = ctx.smokes.Count();
   Ticks(5 * TTickMissionClock::kTicksPerSecond);
@@ -246,6 +248,7 @@ TEST_F(TickTest, QInThePauseQuitsToTheTitleOrTheSandboxSettings) {
   for (const Case c : {Case{newStandardGame, mainMenu}, Case{newSandboxGame, sandboxSettingsScreen}}) {
     StartFlight(c.kind);
     Tick({DIK_ESCAPE});
+    rig.sound.graj_dzwiek(sndEngine, 0, 0, 0, true);  // running while paused: only the quit stops it
     rig.sound.Clear();
     Tick({DIK_Q});
     EXPECT_TRUE(ctx.game.koniecgry);
@@ -257,7 +260,8 @@ TEST_F(TickTest, QInThePauseQuitsToTheTitleOrTheSandboxSettings) {
     EXPECT_EQ(ctx.menuScreen, c.screen);
     EXPECT_EQ(ctx.menuTicks, 0);
     EXPECT_EQ(LastMusicOn(), musicMenu);
-    EXPECT_TRUE(Called(Op::StopSlot, sndEngine));
+    EXPECT_TRUE(Called(Op::Stop, sndEngine));
+    EXPECT_FALSE(rig.sound.IsRunning(sndEngine));
   }
 }
 
@@ -332,7 +336,7 @@ TEST_F(TickTest, ARescueCannotBeFinishedWhileSurvivorsAreOnBoardOrRunning) {
       EXPECT_TRUE(ctx.game.misjawypelniona);
       EXPECT_EQ(ctx.game.kasa, 30 + 100);  // one survivor over the minimum, 100 seconds left
       EXPECT_EQ(ctx.game.pkt, 350 + 4 * 100);
-      EXPECT_TRUE(rig.sound.musicPaused);
+      EXPECT_TRUE(rig.sound.MusicPaused());
     }
   }
 }

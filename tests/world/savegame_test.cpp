@@ -242,8 +242,8 @@ TEST_F(SaveGameTest, ResumingASlotOpensTheShop) {
   EXPECT_EQ(loaded.game.kasa, 4321) << "the saved cash, not a new run's";
   EXPECT_EQ(loaded.ground.wx, 0) << "the next mission is set up from the shop";
   EXPECT_FALSE(loaded.cheatCodes.god);
-  EXPECT_EQ(sound_.musicTrack, musicMenu);
-  EXPECT_EQ(sound_.musicFile, "muzmenu");
+  EXPECT_EQ(sound_.MusicTrack(), musicMenu);
+  EXPECT_EQ(sound_.MusicFile(), "muzmenu");
   ASSERT_FALSE(sound_.Calls().empty());
   EXPECT_TRUE(sound_.Calls().back().positional) << "looped";
 }

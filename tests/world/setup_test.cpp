@@ -291,7 +291,7 @@ TEST_F(SetupTest, MissionStateStartsClean) {
 
   std::vector<int> stopped;
   for (const auto& call : sound_.Calls()) {
-    if (call.op == TRecordingSound::Op::StopChannel) stopped.push_back(call.channel);
+    if (call.op == TRecordingSound::Op::Stop) stopped.push_back(call.channel);
   }
   std::sort(stopped.begin(), stopped.end());
   EXPECT_EQ(stopped, (std::vector<int>{41, 42})) << "every looping sound stops, also of fighters that go";

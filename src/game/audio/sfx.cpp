@@ -16,27 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::array<TEffectSlot, kEffectCount> kEffects{{
-    {0, "strzal.wav", true, false, 50},     {1, "bum1.wav", true, false, 100},
-    {2, "silnik.wav", true, true, 50},      {3, "kam.wav", true, false, 50},
-    {4, "trach.wav", true, false, 50},      {5, "duzebum.wav", true, false, 50},
-    {6, "dzialko.wav", true, false, 50},    {7, "kawalek2.wav", true, false, 50},
-    {8, "czlspada.wav", true, false, 50},   {9, "alarm1.wav", false, false, 50},
-    {13, "boing.wav", true, false, 50},     {14, "alarm2.wav", false, false, 50},
-    {15, "alarm3.wav", false, false, 50},   {16, "stuk.wav", true, false, 50},
-    {17, "mysliw.wav", true, true, 50},     {18, "rakieta.wav", true, true, 50},
-    {19, "namierz.wav", false, false, 50},  {20, "strzal1.wav", true, false, 50},
-    {21, "rikoszet1.wav", true, false, 50}, {22, "wrzask1.wav", true, false, 50},
-    {23, "wrzask2.wav", true, false, 50},   {24, "wrzask3.wav", true, false, 50},
-    {25, "wrzask4.wav", true, false, 50},   {26, "wrwrzask1.wav", true, false, 50},
-    {27, "wrwrzask2.wav", true, false, 50}, {28, "wrwrzask3.wav", true, false, 50},
-    {29, "wrwrzask4.wav", true, false, 50},
-}};
-
-constexpr char kBoxTitle[] = "Blad!";
-constexpr char kInitError[] = "Blad przy inicjalizacji dzwieku!\r\n";
-constexpr char kLoadError[] = "Blad przy wczytywaniu dzieku ";
-
 // Music is streamed through a short queue of buffers, refilled every tick. Four buffers of
 // 16384 frames hold about 1.5 s at 44.1 kHz, enough to ride out a slow frame or a loading pause.
 constexpr int kMusicBuffers = 4;
@@ -144,28 +123,16 @@ ALenum Format16(int channels) {
 
 }  // namespace
 
-const std::array<TEffectSlot, kEffectCount>& EffectTable() {
-  return kEffects;
-}
-
-struct TSfx::Impl {
+struct TOpenAlDevice::Impl {
   struct Sample {
     bool loaded = false;
     ALuint buffer = 0;
-    bool positional = false;
-    bool loop = false;
-    float minDistance = 50;
     double seconds = 0;
-  };
-  struct Slot {
-    int kanal = -1;
-    bool gra = false;
-    std::array<float, 3> posv{};
   };
   struct Voice {
     ALuint source = 0;
     int channel = -1;  // -1: free
-    int slot = -1;
+    bool positional = false;
     bool loop = false;
     uint64_t order = 0;       // start order, to find the oldest
     Clock::time_point end{};  // without a device: when a one-shot has played out
@@ -179,16 +146,13 @@ struct TSfx::Impl {
 
   TSfxSetup setup;
   bool silent;
-  bool started = false;
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
 
   std::array<Sample, kSoundSlots> samples{};
-  std::array<Slot, kSoundSlots> slots{};
   std::vector<Voice> voices;
   uint64_t starts = 0;
-  int nextChannel = 0;
 
   int soundVolume;
   int musicVolume;
@@ -198,7 +162,6 @@ struct TSfx::Impl {
   std::array<ALuint, kMusicBuffers> musicBuffers{};
   SNDFILE* music = nullptr;
   SF_INFO musicInfo{};
-  int musicTrack = -1;
   std::filesystem::path musicPath;
   bool musicLoop = false;
   bool musicPaused = true;
@@ -217,28 +180,28 @@ struct TSfx::Impl {
     if (context != nullptr && alcGetCurrentContext() != context) alcMakeContextCurrent(context);
   }
 
-  bool Fail(TMessageBoxes& messages, const std::string& reason) {
-    messages.ShowMessage(kBoxTitle, kInitError + reason);
+  bool Fail(std::string& failure, const std::string& reason) {
+    failure = reason;
     Shutdown();
     return false;
   }
 
-  bool OpenDevice(TMessageBoxes& messages) {
+  bool OpenDevice(std::string& failure) {
     std::vector<ALCint> attributes;
     if (setup.loopback) {
       if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
-        return Fail(messages, "This OpenAL library cannot mix into memory (no ALC_SOFT_loopback).");
+        return Fail(failure, "This OpenAL library cannot mix into memory (no ALC_SOFT_loopback).");
       }
       const auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
           alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
       renderSamples =
           reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
       if (openLoopback == nullptr || renderSamples == nullptr) {
-        return Fail(messages, "This OpenAL library cannot mix into memory (no ALC_SOFT_loopback).");
+        return Fail(failure, "This OpenAL library cannot mix into memory (no ALC_SOFT_loopback).");
       }
       device = openLoopback(nullptr);
       if (device == nullptr) {
-        return Fail(messages,
+        return Fail(failure,
                     "OpenAL could not open a loopback device (OpenAL: " + AlcErrorText(nullptr) + ").");
       }
       attributes = {ALC_FORMAT_CHANNELS_SOFT,
@@ -258,17 +221,17 @@ struct TSfx::Impl {
         reason += " (OpenAL: " + AlcErrorText(nullptr) +
                   "). Check that a sound card or a sound server is available, or switch the sound output "
                   "off in the settings.";
-        return Fail(messages, reason);
+        return Fail(failure, reason);
       }
     }
     context = alcCreateContext(device, attributes.empty() ? nullptr : attributes.data());
     if (context == nullptr) {
       const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
-      return Fail(messages, std::string("OpenAL could not start mixing on the audio device \"") +
-                                (name != nullptr ? name : "") + "\" (OpenAL: " + AlcErrorText(device) + ").");
+      return Fail(failure, std::string("OpenAL could not start mixing on the audio device \"") +
+                               (name != nullptr ? name : "") + "\" (OpenAL: " + AlcErrorText(device) + ").");
     }
     if (alcMakeContextCurrent(context) != ALC_TRUE) {
-      return Fail(messages,
+      return Fail(failure,
                   "OpenAL could not select its mixing context (OpenAL: " + AlcErrorText(device) + ").");
     }
     alGetError();
@@ -284,7 +247,7 @@ struct TSfx::Impl {
       error = alGetError();
     }
     if (error != AL_NO_ERROR) {
-      return Fail(messages, "OpenAL could not create the music player (OpenAL: " + AlErrorText(error) + ").");
+      return Fail(failure, "OpenAL could not create the music player (OpenAL: " + AlErrorText(error) + ").");
     }
     alSourcei(musicSource, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(musicSource, AL_POSITION, 0, 0, 0);
@@ -300,18 +263,14 @@ struct TSfx::Impl {
       voices.push_back(voice);
     }
     if (voices.empty()) {
-      return Fail(messages, "OpenAL could not create any sound source (OpenAL: " + AlErrorText(error) + ").");
+      return Fail(failure, "OpenAL could not create any sound source (OpenAL: " + AlErrorText(error) + ").");
     }
     return true;
   }
 
-  bool LoadEffect(const TEffectSlot& effect, TMessageBoxes& messages) {
+  bool LoadEffect(const TEffectSlot& effect, std::string& error) {
     TPcm pcm;
-    std::string error;
-    if (!ReadPcm(setup.dataFolder / effect.file, effect.positional, pcm, error)) {
-      messages.ShowMessage(kBoxTitle, kLoadError + std::string(effect.file) + "\r\n" + error);
-      return false;
-    }
+    if (!ReadPcm(setup.dataFolder / effect.file, effect.positional, pcm, error)) return false;
     Sample& sample = samples[effect.slot];
     if (Real()) {
       if (pcm.samples.empty()) pcm.samples.assign(pcm.channels, 0);  // an empty file plays one silent frame
@@ -321,17 +280,12 @@ struct TSfx::Impl {
                    static_cast<ALsizei>(pcm.samples.size() * sizeof(int16_t)), pcm.rate);
       const ALenum alError = alGetError();
       if (alError != AL_NO_ERROR) {
-        messages.ShowMessage(kBoxTitle,
-                             kLoadError + std::string(effect.file) + "\r\n" + AlErrorText(alError));
+        error = AlErrorText(alError);
         return false;
       }
     }
     sample.loaded = true;
-    sample.positional = effect.positional;
-    sample.loop = effect.loop;
-    sample.minDistance = effect.minDistance;
     sample.seconds = static_cast<double>(pcm.frames) / pcm.rate;
-    slots[effect.slot] = Slot{};
     return true;
   }
 
@@ -361,8 +315,6 @@ struct TSfx::Impl {
     musicBuffers = {};
     voices.clear();
     samples = {};
-    slots = {};
-    started = false;
   }
 
   // --- voices ---
@@ -399,18 +351,15 @@ struct TSfx::Impl {
     voice.channel = -1;
   }
 
-  int NextChannel() {
-    const int channel = nextChannel;
-    nextChannel = nextChannel == INT_MAX ? 0 : nextChannel + 1;
-    return channel;
-  }
-
-  void Place(ALuint source, const Sample& sample, const std::array<float, 3>& position,
-             bool positional) const {
-    if (sample.positional && positional) {
+  // A voice of a positional sample is placed in the world; without a position (or for a sample
+  // that never has one) it plays at the listener.
+  static void Place(ALuint source, bool positional, const TSoundPosition* position) {
+    if (positional && position != nullptr) {
+      const std::array<float, 3> at{static_cast<float>((*position)[0]), static_cast<float>((*position)[1]),
+                                    static_cast<float>((*position)[2])};
       alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
       alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
-      alSourcefv(source, AL_POSITION, position.data());
+      alSourcefv(source, AL_POSITION, at.data());
     } else {
       alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
       alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
@@ -418,8 +367,10 @@ struct TSfx::Impl {
     }
   }
 
-  // Starts the slot's sample on a voice; returns its channel, or -1 when no voice can take it.
-  int StartVoice(int slot, const std::array<float, 3>& position, bool positional) {
+  // Starts the effect's sample on a voice as `channel`; false when no voice can take it: a free
+  // voice first, else the oldest one-shot is cut off, but never a loop.
+  bool StartVoice(int channel, const TEffectSlot& effect, const TSoundPosition* position) {
+    if (effect.slot < 0 || effect.slot >= kSoundSlots || !samples[effect.slot].loaded) return false;
     Prune();
     Voice* voice = nullptr;
     for (Voice& v : voices) {
@@ -432,13 +383,13 @@ struct TSfx::Impl {
       for (Voice& v : voices) {
         if (!v.loop && (voice == nullptr || v.order < voice->order)) voice = &v;
       }
-      if (voice == nullptr) return -1;
+      if (voice == nullptr) return false;
       Silence(*voice);
     }
-    const Sample& sample = samples[slot];
-    voice->channel = NextChannel();
-    voice->slot = slot;
-    voice->loop = sample.loop;
+    const Sample& sample = samples[effect.slot];
+    voice->channel = channel;
+    voice->positional = effect.positional;
+    voice->loop = effect.loop;
     voice->order = ++starts;
     voice->end = Clock::now() +
                  std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(sample.seconds));
@@ -447,30 +398,28 @@ struct TSfx::Impl {
       const ALuint source = voice->source;
       alSourceStop(source);
       alSourcei(source, AL_BUFFER, static_cast<ALint>(sample.buffer));
-      alSourcei(source, AL_LOOPING, sample.loop ? AL_TRUE : AL_FALSE);
+      alSourcei(source, AL_LOOPING, effect.loop ? AL_TRUE : AL_FALSE);
       alSourcef(source, AL_PITCH, 1.0f);
       alSourcef(source, AL_GAIN, Gain(soundVolume));
-      alSourcef(source, AL_REFERENCE_DISTANCE, sample.minDistance);
+      alSourcef(source, AL_REFERENCE_DISTANCE, effect.minDistance);
       alSourcef(source, AL_MAX_DISTANCE, kMaxDistance);
       alSource3f(source, AL_VELOCITY, 0, 0, 0);
-      Place(source, sample, position, positional);
+      Place(source, effect.positional, position);
       alSourcePlay(source);
     }
-    return voice->channel;
+    return true;
   }
 
-  void Move(int channel, const std::array<float, 3>& position) {
+  void Move(int channel, const TSoundPosition& position) {
     Voice* voice = Find(channel);
     if (voice == nullptr || !Real()) return;
     Bind();
-    Place(voice->source, samples[voice->slot], position, true);
+    Place(voice->source, voice->positional, &position);
   }
 
   void Stop(int channel) {
     if (Voice* voice = Find(channel)) Silence(*voice);
   }
-
-  bool Playable(int slot) const { return slot >= 0 && slot < kSoundSlots && samples[slot].loaded; }
 
   // --- music ---
 
@@ -559,73 +508,48 @@ struct TSfx::Impl {
   }
 };
 
-TSfx::TSfx(TSfxSetup setup) : impl_(std::make_unique<Impl>(std::move(setup))) {}
+TOpenAlDevice::TOpenAlDevice(TSfxSetup setup) : impl_(std::make_unique<Impl>(std::move(setup))) {}
 
-TSfx::~TSfx() {
+TOpenAlDevice::~TOpenAlDevice() {
   impl_->Shutdown();
 }
 
-bool TSfx::Start(TMessageBoxes& messages, const std::function<void()>& progress) {
+bool TOpenAlDevice::Open(std::string& error) {
   Impl& m = *impl_;
-  if (m.started) return true;
-  if (!m.silent) {
-    if (!m.OpenDevice(messages)) return false;
-  } else {
+  if (m.silent) {
     m.voices.assign(kVoices, Impl::Voice{});
+    return true;
   }
-  for (const TEffectSlot& effect : kEffects) {
-    if (!m.LoadEffect(effect, messages)) {
-      m.Shutdown();
-      return false;
-    }
-    if (progress) progress();
+  return m.OpenDevice(error);
+}
+
+bool TOpenAlDevice::LoadEffect(const TEffectSlot& effect, std::string& error) {
+  if (effect.slot < 0 || effect.slot >= kSoundSlots) {
+    error = "There is no such slot.";
+    return false;
   }
-  m.started = true;
-  muzyke_wlacz(musicMenu, MusicTrackFile(musicMenu, {}, 0), true);
-  m.ApplyVolumes();
-  return true;
+  return impl_->LoadEffect(effect, error);
 }
 
-void TSfx::graj_dzwiek(int dzw, double x, double y, double z, bool czy_3d) {
-  Impl& m = *impl_;
-  if (!m.Playable(dzw)) return;
-  Impl::Slot& slot = m.slots[dzw];
-  slot.posv = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-  if (!slot.gra) {
-    slot.kanal = m.StartVoice(dzw, slot.posv, czy_3d);
-    // A looping slot that found no voice stays stopped, so the next call tries again.
-    if (m.samples[dzw].loop && slot.kanal >= 0) slot.gra = true;
-  } else if (czy_3d) {
-    m.Move(slot.kanal, slot.posv);
-  }
+void TOpenAlDevice::Close() {
+  impl_->Shutdown();
 }
 
-int TSfx::graj_dzwiek_kanal(int dzw, double x, double y, double z, double, double, double, int kanal) {
-  Impl& m = *impl_;
-  const std::array<float, 3> position{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-  if (kanal >= 0) {
-    m.Move(kanal, position);
-    return kanal;
-  }
-  if (!m.Playable(dzw)) return -1;
-  return m.StartVoice(dzw, position, true);
+bool TOpenAlDevice::StartVoice(int channel, const TEffectSlot& effect, const TSoundPosition* position) {
+  return impl_->StartVoice(channel, effect, position);
 }
 
-void TSfx::stop_dzwiek(int dzw) {
-  Impl& m = *impl_;
-  if (dzw < 0 || dzw >= kSoundSlots) return;
-  m.Stop(m.slots[dzw].kanal);
-  m.slots[dzw].gra = false;
+void TOpenAlDevice::MoveVoice(int channel, const TSoundPosition& position) {
+  impl_->Move(channel, position);
 }
 
-void TSfx::stop_kanal(int kanal) {
-  impl_->Stop(kanal);
+void TOpenAlDevice::StopVoice(int channel) {
+  impl_->Stop(channel);
 }
 
-void TSfx::muzyke_wlacz(int track, const std::string& file, bool loop) {
+void TOpenAlDevice::PlayMusic(int, const std::string& file, bool loop) {
   Impl& m = *impl_;
   m.CloseMusic();
-  m.musicTrack = track;
   m.musicPath = m.setup.dataFolder / (file + ".mp3");
   m.musicLoop = loop;
   m.musicPaused = false;
@@ -649,7 +573,7 @@ void TSfx::muzyke_wlacz(int track, const std::string& file, bool loop) {
   m.ApplyVolumes();
 }
 
-void TSfx::muzyke_wylacz() {
+void TOpenAlDevice::PauseMusic() {
   Impl& m = *impl_;
   if (m.musicPaused) return;
   m.musicPlayedBefore = m.MusicPlayedSeconds();
@@ -660,7 +584,7 @@ void TSfx::muzyke_wylacz() {
   }
 }
 
-void TSfx::ResumeMusic(bool rewind) {
+void TOpenAlDevice::ResumeMusic(bool rewind) {
   Impl& m = *impl_;
   if (rewind) {
     m.musicPlayedBefore = 0;
@@ -687,7 +611,7 @@ void TSfx::ResumeMusic(bool rewind) {
   }
 }
 
-void TSfx::SetVolumes(int soundVolume, int musicVolume) {
+void TOpenAlDevice::SetGains(int soundVolume, int musicVolume) {
   Impl& m = *impl_;
   m.soundVolume = soundVolume;
   m.musicVolume = musicVolume;
@@ -698,8 +622,8 @@ void TSfx::SetVolumes(int soundVolume, int musicVolume) {
 // eye, with the world's y up. OpenAL, like our world, is right-handed and wants the direction the
 // listener faces, so the forward vector is turned round: a sound on the camera's right (look
 // direction × up) is then heard on the right, and sounds ahead are ahead.
-void TSfx::SetListener(const std::array<float, 3>& position, const std::array<float, 3>& velocity,
-                       const std::array<float, 3>& forward, const std::array<float, 3>& top) {
+void TOpenAlDevice::SetListener(const TListenerVector& position, const TListenerVector& velocity,
+                                const TListenerVector& forward, const TListenerVector& top) {
   Impl& m = *impl_;
   std::array<float, 3> at{};
   std::array<float, 3> up{};
@@ -719,40 +643,29 @@ void TSfx::SetListener(const std::array<float, 3>& position, const std::array<fl
   if (oriented) alListenerfv(AL_ORIENTATION, m.orientation.data());
 }
 
-void TSfx::Update() {
+void TOpenAlDevice::Update() {
   Impl& m = *impl_;
   m.Prune();
   m.RefillMusic();
 }
 
-bool TSfx::Started() const {
-  return impl_->started;
-}
-bool TSfx::Silent() const {
+bool TOpenAlDevice::Silent() const {
   return !impl_->Real();
 }
-int TSfx::VoiceCount() const {
+int TOpenAlDevice::VoiceCount() const {
   return static_cast<int>(impl_->voices.size());
 }
-bool TSfx::IsLoaded(int slot) const {
-  return impl_->Playable(slot);
-}
-double TSfx::SampleSeconds(int slot) const {
-  return IsLoaded(slot) ? impl_->samples[slot].seconds : 0.0;
-}
-bool TSfx::IsRunning(int slot) const {
-  return slot >= 0 && slot < kSoundSlots && impl_->slots[slot].gra;
-}
-int TSfx::SlotChannel(int slot) const {
-  return slot >= 0 && slot < kSoundSlots ? impl_->slots[slot].kanal : -1;
+double TOpenAlDevice::SampleSeconds(int slot) const {
+  const bool loaded = slot >= 0 && slot < kSoundSlots && impl_->samples[slot].loaded;
+  return loaded ? impl_->samples[slot].seconds : 0.0;
 }
 
-bool TSfx::IsChannelPlaying(int channel) const {
+bool TOpenAlDevice::IsChannelPlaying(int channel) const {
   const Impl::Voice* voice = impl_->Find(channel);
   return voice != nullptr && impl_->Alive(*voice);
 }
 
-std::vector<int> TSfx::PlayingChannels() const {
+std::vector<int> TOpenAlDevice::PlayingChannels() const {
   std::vector<int> channels;
   for (const Impl::Voice& voice : impl_->voices) {
     if (impl_->Alive(voice)) channels.push_back(voice.channel);
@@ -761,26 +674,14 @@ std::vector<int> TSfx::PlayingChannels() const {
   return channels;
 }
 
-int TSfx::SoundVolume() const {
-  return impl_->soundVolume;
-}
-int TSfx::MusicVolume() const {
-  return impl_->musicVolume;
-}
-int TSfx::MusicTrack() const {
-  return impl_->musicTrack;
-}
-std::filesystem::path TSfx::MusicPath() const {
+std::filesystem::path TOpenAlDevice::MusicPath() const {
   return impl_->musicPath;
 }
-bool TSfx::MusicOpen() const {
+bool TOpenAlDevice::MusicOpen() const {
   return impl_->music != nullptr;
 }
-bool TSfx::MusicPaused() const {
-  return impl_->musicPaused;
-}
 
-bool TSfx::MusicPlaying() const {
+bool TOpenAlDevice::MusicPlaying() const {
   const Impl& m = *impl_;
   if (m.music == nullptr || m.musicPaused) return false;
   if (!m.Real()) return m.musicLoop || m.MusicPlayedSeconds() < m.musicSeconds;
@@ -791,16 +692,23 @@ bool TSfx::MusicPlaying() const {
   return state == AL_PLAYING;
 }
 
-std::array<float, 6> TSfx::ListenerOrientation() const {
+std::array<float, 6> TOpenAlDevice::ListenerOrientation() const {
   return impl_->orientation;
 }
 
-std::vector<float> TSfx::Render(int frames) {
+std::vector<float> TOpenAlDevice::Render(int frames) {
   Impl& m = *impl_;
   if (m.renderSamples == nullptr || m.device == nullptr || frames <= 0) return {};
   std::vector<float> out(static_cast<size_t>(frames) * 2);
   m.renderSamples(m.device, out.data(), frames);
   return out;
 }
+
+TSfx::TSfx(TSfxSetup setup) : TSfx(std::make_unique<TOpenAlDevice>(setup), setup) {}
+
+TSfx::TSfx(std::unique_ptr<TOpenAlDevice> device, const TSfxSetup& setup)
+    : TSoundSystem(*device, setup.soundVolume, setup.musicVolume), device_(std::move(device)) {}
+
+TSfx::~TSfx() = default;
 
 }  // namespace pelicarto

@@ -1,14 +1,23 @@
 #pragma once
-// What the game logic asks of the sound system. The real one plays through OpenAL (or silently
-// with the same bookkeeping); the recording one below is for tests and the headless runner.
+// The game's sound effects and music.
+//
+// TSoundSystem is what the game logic calls. It owns the effect table and all the bookkeeping:
+// which slot is running, channel numbers, volumes and the music state. Below it a TSoundDevice
+// only makes the noise: OpenAL (or silently, with the same voices) in the game, the recorder
+// below in tests, nothing at all in the headless runner.
 //
 // Slots are the effect numbers 0..29; positions are world units. Music tracks: 0 the mission's
 // track, 1 the menu theme, 2 the intro, 3 the lost cue, 4 the win cue.
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "game/shell/messages.h"
 
 namespace pelicarto {
 
@@ -40,124 +49,218 @@ enum : int {
 
 enum : int { musicMission = 0, musicMenu = 1, musicIntro = 2, musicLost = 3, musicWin = 4 };
 
-class TSoundSystem {
- public:
-  virtual ~TSoundSystem() = default;
-
-  // Plays slot `dzw`; a looping slot that is already running only follows the new position.
-  // With czy_3d false the sound has no position.
-  virtual void graj_dzwiek(int dzw, double x, double y, double z, bool czy_3d) = 0;
-  // Plays slot `dzw` on a new channel when kanal < 0, else moves channel `kanal`; returns the
-  // channel for the caller's next call. (sx, sy, sz) is the previous position.
-  virtual int graj_dzwiek_kanal(int dzw, double x, double y, double z, double sx, double sy, double sz,
-                                int kanal) = 0;
-  // Stops the channel of the slot's last start.
-  virtual void stop_dzwiek(int dzw) = 0;
-  // Stops one channel returned by graj_dzwiek_kanal.
-  virtual void stop_kanal(int kanal) = 0;
-  // Switches the music to a track; `file` is the track's file name without folder and extension
-  // (see MusicTrackFile).
-  virtual void muzyke_wlacz(int track, const std::string& file, bool loop) = 0;
-  // Pauses the music channel; the stream stays open.
-  virtual void muzyke_wylacz() = 0;
-  // Unpauses the music channel, from the start of the track when `rewind`.
-  virtual void ResumeMusic(bool rewind) = 0;
-  // Effects master volume and music volume, 0..255.
-  virtual void SetVolumes(int soundVolume, int musicVolume) = 0;
-  // The 3D listener: position, velocity, forward and top vectors.
-  virtual void SetListener(const std::array<float, 3>& position, const std::array<float, 3>& velocity,
-                           const std::array<float, 3>& forward, const std::array<float, 3>& top) = 0;
-  // Once per tick: let the sound system update its 3D state.
-  virtual void Update() = 0;
+// One entry of the effect table, in loading order. Slots 10..12 have no effect.
+struct TEffectSlot {
+  int slot;
+  const char* file;   // under the data folder
+  bool positional;    // a 3D sample; else it always plays without a position
+  bool loop;          // started once by graj_dzwiek, then follows until stopped
+  float minDistance;  // full volume up to here, then falling off as minDistance / distance
 };
-
-// Accepts every call and plays nothing; hands out channel numbers like the real system. Used
-// until a real or recording sound system is attached.
-class TNullSound final : public TSoundSystem {
- public:
-  void graj_dzwiek(int, double, double, double, bool) override {}
-  int graj_dzwiek_kanal(int, double, double, double, double, double, double, int kanal) override {
-    return kanal >= 0 ? kanal : next_++;
-  }
-  void stop_dzwiek(int) override {}
-  void stop_kanal(int) override {}
-  void muzyke_wlacz(int, const std::string&, bool) override {}
-  void muzyke_wylacz() override {}
-  void ResumeMusic(bool) override {}
-  void SetVolumes(int, int) override {}
-  void SetListener(const std::array<float, 3>&, const std::array<float, 3>&, const std::array<float, 3>&,
-                   const std::array<float, 3>&) override {}
-  void Update() override {}
-
- private:
-  int next_ = 0;
-};
-TSoundSystem& NullSound();
+inline constexpr int kEffectCount = 27;
+const std::array<TEffectSlot, kEffectCount>& EffectTable();
 
 // The file name of a music track: track 0 is the mission's own file when it names one, else
 // "muz" + (planeta mod 5); the others are fixed.
 std::string MusicTrackFile(int track, const std::string& missionFile, int32_t planeta);
 
-// Records every call and keeps the channel bookkeeping of the real system (a looping slot plays
-// once until stopped; every other play or new channel gets a fresh channel number).
-class TRecordingSound final : public TSoundSystem {
+using TSoundPosition = std::array<double, 3>;
+using TListenerVector = std::array<float, 3>;
+
+// What makes the noise. Every decision (what starts, on which channel, what stops) is taken by
+// TSoundSystem; a device only carries it out.
+class TSoundDevice {
  public:
-  enum class Op { Play, PlayChannel, StopSlot, StopChannel, MusicOn, MusicOff, MusicResume, Volumes,
-                  Listener, Update };
+  virtual ~TSoundDevice() = default;
+
+  // Gets the output ready; false with the reason in `error`.
+  virtual bool Open(std::string& error) = 0;
+  // Loads the effect's sample into its slot; false with the reason in `error`.
+  virtual bool LoadEffect(const TEffectSlot& effect, std::string& error) = 0;
+  // Lets go of the output and every sample (after a failed start).
+  virtual void Close() = 0;
+
+  // Starts the effect's sample as channel `channel`, at `position` or, when null, without one.
+  // False when it cannot be started now (no voice free); the channel number is then not used.
+  virtual bool StartVoice(int channel, const TEffectSlot& effect, const TSoundPosition* position) = 0;
+  // Moves a channel's sound (a sample without a position stays where it is). A channel that has
+  // ended or was never started is ignored, likewise in StopVoice.
+  virtual void MoveVoice(int channel, const TSoundPosition& position) = 0;
+  virtual void StopVoice(int channel) = 0;
+
+  // Effects and music volume, 0..255; they apply to what plays and to what starts later.
+  virtual void SetGains(int soundVolume, int musicVolume) = 0;
+  virtual void SetListener(const TListenerVector& position, const TListenerVector& velocity,
+                           const TListenerVector& forward, const TListenerVector& top) = 0;
+
+  // Streams a track from the start (`file`: name without folder and extension); a file that
+  // cannot be played leaves the music silent.
+  virtual void PlayMusic(int track, const std::string& file, bool loop) = 0;
+  virtual void PauseMusic() = 0;
+  // Unpauses, from the start of the track when `rewind`.
+  virtual void ResumeMusic(bool rewind) = 0;
+
+  // Once per tick.
+  virtual void Update() = 0;
+};
+
+class TSoundSystem {
+ public:
+  // `device` must outlive this object.
+  explicit TSoundSystem(TSoundDevice& device, int soundVolume = 0, int musicVolume = 0);
+  virtual ~TSoundSystem() = default;
+  TSoundSystem(const TSoundSystem&) = delete;
+  TSoundSystem& operator=(const TSoundSystem&) = delete;
+
+  // Opens the device, loads the effect table (calling `progress` once after each effect), applies
+  // the volumes and starts the menu music. On failure shows a "Blad!" box, leaves nothing loaded
+  // and returns false; the caller then ends the program. A missing music file is not a failure.
+  bool Start(TMessageBoxes& messages, const std::function<void()>& progress = {});
+
+  // Plays slot `dzw`; a looping slot that is already running only follows the new position.
+  // With czy_3d false the sound has no position. An empty slot plays nothing.
+  void graj_dzwiek(int dzw, double x, double y, double z, bool czy_3d);
+  // Plays slot `dzw` on a new channel when kanal < 0, else moves channel `kanal`; returns the
+  // channel for the caller's next call, -1 when nothing could be started (the caller tries again
+  // on its next call). (sx, sy, sz) is the previous position.
+  int graj_dzwiek_kanal(int dzw, double x, double y, double z, double sx, double sy, double sz, int kanal);
+  // Stops the channel of the slot's last start by graj_dzwiek.
+  void stop_dzwiek(int dzw);
+  // Stops one channel returned by graj_dzwiek_kanal.
+  void stop_kanal(int kanal);
+  // Switches the music to a track; `file` is the track's file name without folder and extension
+  // (see MusicTrackFile).
+  void muzyke_wlacz(int track, const std::string& file, bool loop);
+  // Pauses the music; the stream stays open.
+  void muzyke_wylacz();
+  // Unpauses the music, from the start of the track when `rewind`.
+  void ResumeMusic(bool rewind);
+  // Effects master volume and music volume, 0..255.
+  void SetVolumes(int soundVolume, int musicVolume);
+  // The 3D listener: position, velocity, forward and top vectors.
+  void SetListener(const TListenerVector& position, const TListenerVector& velocity,
+                   const TListenerVector& forward, const TListenerVector& top);
+  // Once per tick.
+  void Update();
+
+  bool Started() const { return started_; }
+  bool IsLoaded(int slot) const { return ValidSlot(slot) && slots_[slot].effect != nullptr; }
+  // A looping slot started by graj_dzwiek and not stopped.
+  bool IsRunning(int slot) const { return ValidSlot(slot) && slots_[slot].gra; }
+  // Channel of the slot's last start by graj_dzwiek, -1 if none.
+  int SlotChannel(int slot) const { return ValidSlot(slot) ? slots_[slot].kanal : -1; }
+  int SoundVolume() const { return soundVolume_; }
+  int MusicVolume() const { return musicVolume_; }
+  int MusicTrack() const { return musicTrack_; }  // last track asked for, -1 before any
+  const std::string& MusicFile() const { return musicFile_; }
+  bool MusicPaused() const { return musicPaused_; }
+
+ protected:
+  // Loads the effect table into the device; on a failure shows which effect and why, closes the
+  // device and returns false with nothing loaded.
+  bool LoadEffects(TMessageBoxes& messages, const std::function<void()>& progress);
+
+ private:
+  struct Slot {
+    const TEffectSlot* effect = nullptr;  // null: empty or not loaded
+    int kanal = -1;
+    bool gra = false;
+  };
+  static bool ValidSlot(int slot) { return slot >= 0 && slot < kSoundSlots; }
+  // Starts a channel on the device; -1 when it could not.
+  int StartChannel(const TEffectSlot& effect, const TSoundPosition* position);
+
+  TSoundDevice& device_;
+  bool started_ = false;
+  std::array<Slot, kSoundSlots> slots_{};
+  // Every start gets the next number; a number stands for one playback only, so stopping or
+  // moving a channel that has finished is harmless.
+  int nextChannel_ = 0;
+  int soundVolume_;
+  int musicVolume_;
+  int musicTrack_ = -1;
+  std::string musicFile_;
+  bool musicPaused_ = true;
+};
+
+// Plays nothing; every effect counts as loaded, so channels are handed out as in the game.
+// Used until a real or recording sound system is attached, and by the headless runner.
+class TNullSound final : public TSoundSystem {
+ public:
+  TNullSound();
+
+ private:
+  explicit TNullSound(std::unique_ptr<TSoundDevice> device);
+  std::unique_ptr<TSoundDevice> device_;
+};
+TSoundSystem& NullSound();
+
+// A device that writes down every call it gets. Every start succeeds.
+class TSoundRecorder final : public TSoundDevice {
+ public:
+  enum class Op { Play, Move, Stop, MusicOn, MusicOff, MusicResume, Volumes, Listener, Update };
   struct Call {
     Op op;
-    int slot = -1;        // effect slot, or the track for MusicOn
-    int channel = -1;     // channel used or stopped
+    int slot = -1;     // effect slot (of the channel, for Move and Stop), or the track for MusicOn
+    int channel = -1;  // channel started, moved or stopped
     double x = 0, y = 0, z = 0;
-    bool positional = false;  // czy_3d, loop for MusicOn, rewind for MusicResume
-    std::string file;     // MusicOn
-    bool started = false; // a playback began (not just a move of a running one)
+    bool positional = false;  // played at a position; loop for MusicOn, rewind for MusicResume
+    std::string file;         // MusicOn
   };
 
-  void graj_dzwiek(int dzw, double x, double y, double z, bool czy_3d) override;
-  int graj_dzwiek_kanal(int dzw, double x, double y, double z, double sx, double sy, double sz,
-                        int kanal) override;
-  void stop_dzwiek(int dzw) override;
-  void stop_kanal(int kanal) override;
-  void muzyke_wlacz(int track, const std::string& file, bool loop) override;
-  void muzyke_wylacz() override;
-  void ResumeMusic(bool rewind) override;
-  void SetVolumes(int soundVolume, int musicVolume) override;
-  void SetListener(const std::array<float, 3>& position, const std::array<float, 3>& velocity,
-                   const std::array<float, 3>& forward, const std::array<float, 3>& top) override;
-  void Update() override;
+  bool Open(std::string&) override { return true; }
+  bool LoadEffect(const TEffectSlot&, std::string&) override { return true; }
+  void Close() override {}
+  bool StartVoice(int channel, const TEffectSlot& effect, const TSoundPosition* position) override;
+  void MoveVoice(int channel, const TSoundPosition& p) override {
+    calls_.push_back(Call{Op::Move, SlotOf(channel), channel, p[0], p[1], p[2], true});
+  }
+  void StopVoice(int channel) override;
+  void SetGains(int sound, int music) override { calls_.push_back(Call{Op::Volumes, sound, music}); }
+  void SetListener(const TListenerVector& position, const TListenerVector& velocity,
+                   const TListenerVector& forward, const TListenerVector& top) override;
+  void PlayMusic(int track, const std::string& file, bool loop) override {
+    calls_.push_back(Call{Op::MusicOn, track, -1, 0, 0, 0, loop, file});
+  }
+  void PauseMusic() override { calls_.push_back(Call{Op::MusicOff}); }
+  void ResumeMusic(bool rewind) override { calls_.push_back(Call{Op::MusicResume, -1, -1, 0, 0, 0, rewind}); }
+  void Update() override { calls_.push_back(Call{Op::Update}); }
 
-  // Marks the looping slots (2, 17, 18 by default).
-  void SetLooping(int slot, bool loop);
-  bool IsRunning(int slot) const { return slot >= 0 && slot < kSoundSlots && slots_[slot].gra; }
   // Channels started and not stopped (one-shot playbacks count until stopped too).
   const std::vector<int>& OpenChannels() const { return open_; }
-  // Calls recorded so far, and how many playbacks of a slot began.
+  // Calls recorded so far, and how many playbacks of a slot were started.
   const std::vector<Call>& Calls() const { return calls_; }
   int PlayCount(int slot) const;
   void Clear() { calls_.clear(); }
 
-  int soundVolume = 0, musicVolume = 0;
-  bool musicPaused = true;
-  int musicTrack = -1;
-  std::string musicFile;
-  std::array<float, 3> listenerPosition{}, listenerVelocity{}, listenerForward{}, listenerTop{};
+  TListenerVector listenerPosition{}, listenerVelocity{}, listenerForward{}, listenerTop{};
 
  private:
-  struct Slot {
-    int kanal = -1;
-    bool gra = false;
-    bool loop = false;
-  };
-  int NewChannel();
-  void CloseChannel(int channel);
+  int SlotOf(int channel) const;
 
-  std::array<Slot, kSoundSlots> slots_ = MakeSlots();
   std::vector<int> open_;
+  std::vector<std::pair<int, int>> started_;  // channel, slot
   std::vector<Call> calls_;
-  int nextChannel_ = 0;
+};
 
-  static std::array<Slot, kSoundSlots> MakeSlots();
+// The game's sound system over a recorder, with every effect loaded; for tests.
+class TRecordingSound final : public TSoundSystem {
+ public:
+  using Op = TSoundRecorder::Op;
+  using Call = TSoundRecorder::Call;
+
+  TRecordingSound();
+
+  TSoundRecorder& Recorder() { return *recorder_; }
+  const TSoundRecorder& Recorder() const { return *recorder_; }
+  const std::vector<int>& OpenChannels() const { return recorder_->OpenChannels(); }
+  const std::vector<Call>& Calls() const { return recorder_->Calls(); }
+  int PlayCount(int slot) const { return recorder_->PlayCount(slot); }
+  void Clear() { recorder_->Clear(); }
+
+ private:
+  explicit TRecordingSound(std::unique_ptr<TSoundRecorder> recorder);
+  std::unique_ptr<TSoundRecorder> recorder_;
 };
 
 }  // namespace pelicarto
