@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/shell/menus.h"
+#include "game/shell/mission_clock.h"
 #include "game/shell/tick.h"
 #include "game/world/context.h"
 #include "shared/config/config.h"
@@ -62,11 +63,13 @@ TEST(SoakTest, HundredThousandBusyFlightTicksStayFiniteAndBounded) {
   ctx.player.elementy.assign(21, TGraczElement{});
   ctx.clockSeed = 20261215u;
   ctx.randomStartMission = 20;  // difficulty 57: many turrets, fighter waves
-  TTickMissionClock clock;
+  TTickClock tickClock;
+  TMissionClock clock(tickClock);
   MenuStartNewGame(ctx, env, randomGame);
   for (int i = 0; i < kSequenceSkipAfter - 1; ++i) {
     GameTick(ctx, env);
-    clock.AfterTick(ctx);
+    tickClock.Tick();
+    clock.Poll(ctx);
   }
   rig.Keyboard().SetKeysDown({DIK_SPACE});
   GameTick(ctx, env);
@@ -96,7 +99,8 @@ TEST(SoakTest, HundredThousandBusyFlightTicksStayFiniteAndBounded) {
     ctx.game.czas = 5000;
     if (ctx.player.y > ctx.mothership.y + 1500) ctx.player.dy = -1;
     GameTick(ctx, env);
-    clock.AfterTick(ctx);
+    tickClock.Tick();
+    clock.Poll(ctx);
     ASSERT_EQ(ctx.game.etap, missionFlight) << "tick " << tick;
     ASSERT_FALSE(ctx.menuActive) << "tick " << tick;
 

@@ -1,6 +1,9 @@
+#include "game/shell/mission_clock.h"
 #include "game/shell/tick.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <cmath>
 #include <filesystem>
@@ -38,7 +41,8 @@ class TickTest : public ::testing::Test {
   void Tick(std::initializer_list<int> keys = {}) {
     rig.Keyboard().SetKeysDown(keys);
     GameTick(ctx, env);
-    clock.AfterTick(ctx);
+    tickClock.Tick();
+    clock.Poll(ctx);
   }
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) Tick();
@@ -98,7 +102,8 @@ class TickTest : public ::testing::Test {
   test::TGameRig rig;
   TGameContext& ctx = rig.ctx;
   TShellEnvironment env;
-  TTickMissionClock clock;
+  TTickClock tickClock;
+  TMissionClock clock{tickClock};
   fs::path folder_;
 };
 
@@ -193,7 +198,7 @@ TEST_F(TickTest, ArrivalLowersTheLanderAndStartsTheFlightAtTick1500) {
 TEST_F(TickTest, EscapeTwicePausesAndResumesAndTheClockStopsMeanwhile) {
   StartFlight(newStandardGame);
   ctx.game.czas = 300;
-  Ticks(TTickMissionClock::kTicksPerSecond + 1);
+  Ticks(TTickClock::kTicksPerSecond + 1);
   EXPECT_EQ(ctx.game.czas, 299) << "the clock runs in flight";
 
   rig.sound.graj_dzwiek(sndEngine, ctx.player.x, ctx.player.y, ctx.player.z, true);  // as while firing
@@ -205,7 +210,7 @@ TEST_F(TickTest, EscapeTwicePausesAndResumesAndTheClockStopsMeanwhile) {
   EXPECT_FALSE(rig.sound.IsRunning(sndEngine));
   const TPlayer before = ctx.player;
   const int32_t smokes = ctx.smokes.Count();
-  Ticks(5 * TTickMissionClock::kTicksPerSecond);
+  Ticks(5 * TTickClock::kTicksPerSecond);
   EXPECT_EQ(ctx.game.czas, 299);
   EXPECT_EQ(ctx.player.x, before.x);
   EXPECT_EQ(ctx.player.y, before.y);
@@ -214,7 +219,7 @@ TEST_F(TickTest, EscapeTwicePausesAndResumesAndTheClockStopsMeanwhile) {
   Tick({DIK_ESCAPE});
   EXPECT_FALSE(ctx.game.pauza);
   EXPECT_TRUE(ctx.missionClockEnabled);
-  Ticks(TTickMissionClock::kTicksPerSecond - 1);
+  Ticks(TTickClock::kTicksPerSecond - 1);
   EXPECT_EQ(ctx.game.czas, 299);
   Tick();
   EXPECT_EQ(ctx.game.czas, 298) << "a fresh second after the pause";
@@ -627,26 +632,6 @@ TEST_F(DepartureTest, ThePlanetBlowsUpInRescueMissionsOnly) {
       EXPECT_EQ(a.obrot, b.obrot);
     }
   }
-}
-
-TEST(TickMissionClock, CountsSecondsFromTheTickAfterItIsSwitchedOn) {
-  TGameContext ctx;
-  TTickMissionClock clock;
-  ctx.game.czas = 10;
-  clock.AfterTick(ctx);  // off
-  ctx.missionClockEnabled = true;
-  for (int i = 0; i < TTickMissionClock::kTicksPerSecond; ++i) clock.AfterTick(ctx);
-  EXPECT_EQ(ctx.game.czas, 10);
-  clock.AfterTick(ctx);
-  EXPECT_EQ(ctx.game.czas, 9);
-  for (int i = 0; i < 30; ++i) clock.AfterTick(ctx);
-  ctx.missionClockEnabled = false;
-  clock.AfterTick(ctx);
-  ctx.missionClockEnabled = true;
-  for (int i = 0; i < TTickMissionClock::kTicksPerSecond; ++i) clock.AfterTick(ctx);
-  EXPECT_EQ(ctx.game.czas, 9) << "switching it off and on starts a fresh second";
-  clock.AfterTick(ctx);
-  EXPECT_EQ(ctx.game.czas, 8);
 }
 
 }  // namespace

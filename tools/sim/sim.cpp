@@ -14,6 +14,7 @@
 #include "game/shell/loading.h"
 #include "game/shell/menus.h"
 #include "game/shell/messages.h"
+#include "game/shell/mission_clock.h"
 #include "game/shell/sound.h"
 #include "game/shell/tick.h"
 #include "game/world/context.h"
@@ -470,7 +471,8 @@ int Run(const TOptions& o, std::ostream& out, std::ostream& err) {
   RunLoadingSequence(ctx, loading, env);
   if (!ApplyStart(ctx, env, o, err)) return 2;
 
-  TTickMissionClock clock;
+  TTickClock tickClock;
+  TMissionClock clock(tickClock);
   size_t next = 0;
   const auto started = std::chrono::steady_clock::now();
   const std::clock_t cpuStarted = std::clock();
@@ -480,7 +482,8 @@ int Run(const TOptions& o, std::ostream& out, std::ostream& err) {
     // This tick's key changes, taken by its input update.
     for (; next < events.size() && events[next].tick == tick; ++next) Apply(events[next], keyboard);
     GameTick(ctx, env);
-    clock.AfterTick(ctx);
+    tickClock.Tick();
+    clock.Poll(ctx);
     if (!o.bench && o.every > 0 && tick % o.every == 0) PrintLine(out, StateJson(tick, ctx, messages, input));
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -277,23 +277,6 @@ void PlanetExplosion(TGameContext& ctx) {
 
 }  // namespace
 
-void TTickMissionClock::AfterTick(TGameContext& ctx) {
-  if (!ctx.missionClockEnabled) {
-    running_ = false;
-    return;
-  }
-  if (!running_) {
-    // Switched on during this tick: the first second starts now.
-    running_ = true;
-    ticks_ = 0;
-    return;
-  }
-  if (++ticks_ >= kTicksPerSecond) {
-    ticks_ = 0;
-    ctx.game.czas -= 1;
-  }
-}
-
 void TitleSequenceTick(TGameContext& ctx) {
   ctx.introTicks += 1;
   ctx.introSlideTicks += 1;

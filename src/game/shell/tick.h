@@ -48,18 +48,5 @@ void DepartureTick(TGameContext& ctx);
 // the objective, the end of the mission and game over.
 void FlightControl(TGameContext& ctx);
 
-// The one-second mission clock counted in ticks, for runs without a window timer: while
-// missionClockEnabled is set, every 60th tick takes a second off game.czas. Switching the clock
-// on starts a fresh second, as re-arming a window timer does.
-class TTickMissionClock {
- public:
-  static constexpr int32_t kTicksPerSecond = 60;
-  // Call once after every tick.
-  void AfterTick(TGameContext& ctx);
-
- private:
-  bool running_ = false;
-  int32_t ticks_ = 0;
-};
 
 }  // namespace pelicarto

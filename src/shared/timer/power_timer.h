@@ -54,6 +54,8 @@ class TPowerTimer {
   // Reads the clocks: the high-resolution counter's frequency and value when there is one,
   // otherwise the millisecond clock.
   explicit TPowerTimer(TTimerClock& clock = SteadyTimerClock());
+  // The clock it reads (the game's mission clock runs on it too).
+  TTimerClock& Clock() const { return FClock; }
   TPowerTimer(const TPowerTimer&) = delete;
   TPowerTimer& operator=(const TPowerTimer&) = delete;
 

@@ -40,7 +40,6 @@
 #include "game/shell/sdl/loading_window.h"
 #include "game/shell/sdl/main_window.h"
 #include "game/shell/sdl/message_boxes.h"
-#include "game/shell/sdl/mission_clock.h"
 #include "game/shell/sdl/screenshot.h"
 #include "game/world/context.h"
 #include "shared/config/config.h"
@@ -197,62 +196,6 @@ TEST(VisibilityRanges, FollowTheConfiguredRange) {
   const TBasicRenderer::TVisibilityRanges tight = TBasicRenderer::VisibilityRangesFor(-20);
   EXPECT_EQ(tight.terrainDetailRange, 15);
   EXPECT_EQ(tight.terrainNearRange, 5);
-}
-
-// --- the mission clock --------------------------------------------------------------------------
-
-TEST(MissionClock, TakesOneSecondOffPerFullSecondWhileEnabled) {
-  TGameContext ctx;
-  ctx.game.czas = 100;
-  TMissionClock clock;
-  clock.Poll(ctx, 5000);
-  EXPECT_FALSE(clock.Running());
-  ctx.missionClockEnabled = true;
-  clock.Poll(ctx, 5000);  // switched on: a fresh second starts
-  EXPECT_TRUE(clock.Running());
-  clock.Poll(ctx, 5999);
-  EXPECT_EQ(ctx.game.czas, 100);
-  clock.Poll(ctx, 6000);
-  EXPECT_EQ(ctx.game.czas, 99);
-  clock.Poll(ctx, 6500);
-  EXPECT_EQ(ctx.game.czas, 99);
-  clock.Poll(ctx, 7003);  // late polls do not shift the seconds that follow
-  EXPECT_EQ(ctx.game.czas, 98);
-  clock.Poll(ctx, 8000);
-  EXPECT_EQ(ctx.game.czas, 97);
-}
-
-TEST(MissionClock, StandsStillWhileDisabledAndRestartsItsSecond) {
-  TGameContext ctx;
-  ctx.game.czas = 10;
-  ctx.missionClockEnabled = true;
-  TMissionClock clock;
-  clock.Poll(ctx, 0);
-  clock.Poll(ctx, 900);
-  ctx.missionClockEnabled = false;  // paused just before the second was full
-  clock.Poll(ctx, 1000);
-  clock.Poll(ctx, 5000);
-  EXPECT_EQ(ctx.game.czas, 10);
-  ctx.missionClockEnabled = true;
-  clock.Poll(ctx, 5100);
-  clock.Poll(ctx, 6099);
-  EXPECT_EQ(ctx.game.czas, 10);
-  clock.Poll(ctx, 6100);
-  EXPECT_EQ(ctx.game.czas, 9);
-}
-
-TEST(MissionClock, ALongStallCountsAsOneSecond) {
-  TGameContext ctx;
-  ctx.game.czas = 10;
-  ctx.missionClockEnabled = true;
-  TMissionClock clock;
-  clock.Poll(ctx, 0);
-  clock.Poll(ctx, 4500);
-  EXPECT_EQ(ctx.game.czas, 9);
-  clock.Poll(ctx, 5400);
-  EXPECT_EQ(ctx.game.czas, 9);
-  clock.Poll(ctx, 5500);
-  EXPECT_EQ(ctx.game.czas, 8);
 }
 
 // --- screenshots ------------------------------------------------------------------------------------

@@ -19,7 +19,7 @@
 #include "game/shell/sdl/loading_window.h"
 #include "game/shell/sdl/main_window.h"
 #include "game/shell/sdl/message_boxes.h"
-#include "game/shell/sdl/mission_clock.h"
+#include "game/shell/mission_clock.h"
 #include "game/shell/sound.h"
 #include "game/shell/tick.h"
 #include "game/world/context.h"
@@ -134,7 +134,7 @@ class TGameProgram {
   std::unique_ptr<TSoundSystem> sound_;
   std::unique_ptr<TMainWindow> window_;
   TPowerTimer timer_;
-  TMissionClock missionClock_;
+  TMissionClock missionClock_{timer_.Clock()};
   TShellEnvironment env_;
   std::unique_ptr<TDebugLog> debugLog_;  // only with PELICARTO_DEBUG_LOG set
   TFramePacer pacer_;
@@ -268,7 +268,7 @@ int TGameProgram::EventLoop() {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) HandleEvent(e);
     if (closeRequested_) break;
-    missionClock_.Poll(ctx_, SDL_GetTicks64());
+    missionClock_.Poll(ctx_);
     // Without vertical sync, wait for the next frame or tick instead of drawing the same frame
     // again and again.
     if (const double wait = pacer_.SleepBefore(Seconds()); wait > 0) {
