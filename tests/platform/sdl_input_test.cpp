@@ -3,12 +3,9 @@
 
 #include "shared/input/sdl/sdl_input.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,6 +24,7 @@
 #include "shared/input/game_controller.h"
 #include "shared/input/power_input.h"
 #include "shared/input/scan_codes.h"
+#include "support/private_x_server.h"
 
 extern char** environ;
 
@@ -60,8 +59,7 @@ bool RunTool(const std::vector<std::string>& args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A private virtual X server for this process: Xvfb picks a free display itself and reports
-// its number on a pipe once it accepts connections.
+// A private virtual X server for this test program.
 class XvfbEnvironment : public ::testing::Environment {
  public:
   static std::string& SkipReason() {
@@ -74,57 +72,13 @@ class XvfbEnvironment : public ::testing::Environment {
       SkipReason() = "Xvfb is not installed";
       return;
     }
-    int fds[2];
-    if (pipe(fds) != 0) {
-      SkipReason() = "no pipe";
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const int devnull = open("/dev/null", O_RDWR);
-      dup2(devnull, STDIN_FILENO);
-      dup2(devnull, STDOUT_FILENO);
-      dup2(devnull, STDERR_FILENO);
-      setsid();
-      prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive a crashed test
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      if (poll(&p, 1, 200) <= 0) continue;
-      char buf[16];
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) {
-      SkipReason() = "Xvfb did not start";
-      return;
-    }
-    number.resize(number.find('\n'));
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    unsetenv("XAUTHORITY");
+    server_ = std::make_unique<test::TPrivateXServer>(640, 480);
+    if (!server_->Running()) SkipReason() = server_->Error();
   }
-
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
+  void TearDown() override { server_.reset(); }
 
  private:
-  pid_t pid_ = -1;
+  std::unique_ptr<test::TPrivateXServer> server_;
 };
 
 [[maybe_unused]] ::testing::Environment* const xvfb =

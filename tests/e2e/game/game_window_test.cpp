@@ -5,11 +5,8 @@
 // window: screen metrics, visibility ranges, the mission clock and the object table read from the
 // game folder that the build made.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +41,7 @@
 #include "game/world/context.h"
 #include "shared/config/config.h"
 #include "shared/timer/power_timer.h"
+#include "support/private_x_server.h"
 
 namespace pelicarto {
 namespace {
@@ -52,69 +50,19 @@ namespace fs = std::filesystem;
 
 // --- the private X server ---------------------------------------------------------------------
 
-// Started on first use; Xvfb picks a free display itself and reports it on a pipe once it
-// accepts connections.
+// Started on first use, stopped when the tests are over.
 class TXServer {
  public:
   static TXServer& Get() {
     static TXServer server;
     return server;
   }
-  const std::string& Error() const { return error_; }
-  void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
+  const std::string& Error() const { return server_.Error(); }
+  void Stop() { server_.Stop(); }
 
  private:
-  TXServer() {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      error_ = "no pipe";
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const int devnull = open("/dev/null", O_RDWR);
-      dup2(devnull, STDIN_FILENO);
-      dup2(devnull, STDOUT_FILENO);
-      dup2(devnull, STDERR_FILENO);
-      setsid();
-      prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive a crashed test
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      if (poll(&p, 1, 200) <= 0) continue;
-      char buf[16];
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) {
-      error_ = "Xvfb did not start (is it installed?)";
-      return;
-    }
-    number.resize(number.find('\n'));
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("XAUTHORITY");
-  }
-
-  pid_t pid_ = -1;
-  std::string error_;
+  TXServer() : server_(1024, 768) {}
+  test::TPrivateXServer server_;
 };
 
 class TStopXServer : public ::testing::Environment {
