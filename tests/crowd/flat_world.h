@@ -7,15 +7,14 @@
 
 #include "game/shell/sound.h"
 #include "game/world/context.h"
+#include "support/world_builder.h"
 
 namespace pelicarto::fixture {
 
 inline void MakeFlatWorld(TGameContext& ctx, int32_t n, int32_t spacing, double height, double gravity) {
   ctx.CreateTables();
-  ctx.ground.Resize(n, n, spacing);
-  for (TZiemiaPunkt& p : ctx.ground.pk.Points()) p.p = height;
+  test::BuildFlatWorld(ctx, n, n, spacing, height, 1.0e6);
   ctx.ground.grawitacja = gravity;
-  ctx.mothership = {0, 1.0e6, 0};
 }
 
 struct FlatWorld {

@@ -12,7 +12,7 @@
 #include "game/shell/sound.h"
 #include "game/world/context.h"
 #include "game/world/random.h"
-#include "player/test_world.h"
+#include "support/world_builder.h"
 
 namespace pelicarto::enemy_world {
 
@@ -47,7 +47,7 @@ struct EnemyWorld {
   explicit EnemyWorld(int32_t n = 50, int32_t spacing = 20, double height = 0) {
     ctx.CreateTables();
     ctx.turrets.clear();
-    test_world::BuildFlatWorld(ctx, n, n, spacing, height);
+    test::BuildFlatWorld(ctx, n, n, spacing, height);
     ctx.sfx = &sound;
     ctx.random.SetRandomSeed(12345u);
     ctx.game.difficultyLevel = 0;
@@ -74,7 +74,7 @@ struct EnemyWorld {
 
   // Replaces the terrain: the height of grid point (i, j) from `height`.
   void SetHeights(const std::function<double(int32_t, int32_t)>& height) {
-    test_world::BuildWorld(ctx, ctx.ground.wx, ctx.ground.wz, ctx.ground.wlk, height);
+    test::BuildWorld(ctx, ctx.ground.wx, ctx.ground.wz, ctx.ground.wlk, height);
   }
 
   // A standing turret at full strength; returns its index (references into the table do not

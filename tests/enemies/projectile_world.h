@@ -7,6 +7,7 @@
 #include "game/crowd/smoke.h"
 #include "game/shell/sound.h"
 #include "game/world/context.h"
+#include "support/world_builder.h"
 
 namespace pelicarto::projectile_world {
 
@@ -16,14 +17,10 @@ struct World {
 
   explicit World(int32_t n = 20, int32_t spacing = 20, double height = 0, double gravity = 0.01) {
     ctx.CreateTables();
-    ctx.ground.Resize(n, n, spacing);
-    for (TZiemiaPunkt& p : ctx.ground.pk.Points()) {
-      p.p = height;
-      p.kr = p.kg = p.kb = 0.5;
-    }
+    test::BuildFlatWorld(ctx, n, n, spacing, height, 1.0e6);
+    for (TZiemiaPunkt& p : ctx.ground.pk.Points()) p.kr = p.kg = p.kb = 0.5;
     ctx.ground.grawitacja = gravity;
     ctx.ground.gestoscpowietrza = 1;
-    ctx.mothership = {0, 1.0e6, 0};
     ctx.game.jestkamera = {1.0e5, 1.0e5, 1.0e5, 0, 0, 0, 0, 1, 0};
     ctx.game.etap = missionFlight;
     ctx.sfx = &sound;

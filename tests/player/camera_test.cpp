@@ -10,7 +10,7 @@
 
 #include "game/player/geometry.h"
 #include "game/world/context.h"
-#include "player/test_world.h"
+#include "support/world_builder.h"
 #include "support/game_rig.h"
 
 namespace pelicarto {
@@ -37,7 +37,7 @@ class CameraTest : public ::testing::Test {
   void SetUp() override {
     ctx.CreateTables();
     // 2000 x 2000 of flat ground at height 0, the mothership far above.
-    test_world::BuildFlatWorld(ctx, 20, 20, 100, 0);
+    test::BuildFlatWorld(ctx, 20, 20, 100, 0);
     ctx.random.SetRandomSeed(4242);
   }
 
@@ -172,7 +172,7 @@ TEST_F(CameraTest, LandfieldModeWatchesFromTheNearestFieldOrTheMothership) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test_world::BuildFlatWorld(ctx, 20, 20, 100, 20);
+    test::BuildFlatWorld(ctx, 20, 20, 100, 20);
     ctx.landfields.clear();
     if (c.withFields) {
       ctx.landfields.push_back(TLandfield{10, 10, 2, 2, true, 0});
@@ -261,7 +261,7 @@ TEST_F(CameraTest, ObserverStepsBackStaysFollowsAndIsPlacedAhead) {
 TEST_F(CameraTest, NewObserverBelowTheGroundIsSetAboveIt) {
   // Ground at 1000 under a lander flying low over it: the new point's height, at most 35 from the
   // lander's, is always below ground + 20 and is raised to ground + 20..49.
-  test_world::BuildFlatWorld(ctx, 20, 20, 100, 1000);
+  test::BuildFlatWorld(ctx, 20, 20, 100, 1000);
   for (uint32_t seed : {1u, 77u, 90210u}) {
     SCOPED_TRACE(seed);
     ctx.random.SetRandomSeed(seed);
@@ -301,7 +301,7 @@ TEST_F(CameraTest, GoalEyeBelowTheGroundIsLifted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test_world::BuildFlatWorld(ctx, 20, 20, 100, c.ground);
+    test::BuildFlatWorld(ctx, 20, 20, 100, c.ground);
     ctx.mothership = {c.mothership[0], c.mothership[1], c.mothership[2]};
     ctx.player = TPlayer{};
     ctx.player.x = c.lander[0];
@@ -343,7 +343,7 @@ TEST(ListenerTest, ListenerSitsAtTheEyeFacingAlongTheCameraHeading) {
 TEST(ListenerTest, StillLanderLeavesTheListenerAtRestOnceSettled) {
   test::TGameRig rig;
   TGameContext& ctx = rig.ctx;
-  test_world::BuildFlatWorld(ctx, 20, 20, 100, 0);
+  test::BuildFlatWorld(ctx, 20, 20, 100, 0);
   ctx.player.x = 10;
   ctx.player.y = 50;
   ctx.player.kier = 30;

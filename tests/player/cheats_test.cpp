@@ -8,7 +8,7 @@
 
 #include "game/player/lander.h"
 #include "game/world/context.h"
-#include "player/test_world.h"
+#include "support/world_builder.h"
 #include "support/game_rig.h"
 
 namespace pelicarto {
@@ -257,7 +257,7 @@ TEST_F(CheatTest, WordsThatMoveTheLanderToTheMothership) {
   };
   for (const Case& c : {Case{"JXVQYB", 0, 1000, 1005}, Case{"YZQJ", 0, 1000, 800},
                         Case{"YZQJ", 500, 600, 530}}) {
-    test_world::BuildFlatWorld(ctx, 20, 20, 100, c.ground);
+    test::BuildFlatWorld(ctx, 20, 20, 100, c.ground);
     ctx.mothership = {120, c.mothershipY, -40};
     TPlayer& p = ctx.player;
     p.x = p.z = 300;

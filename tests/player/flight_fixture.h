@@ -11,8 +11,8 @@
 #include "game/player/lander.h"
 #include "game/player/lander_tick.h"
 #include "game/world/context.h"
-#include "player/test_world.h"
 #include "support/game_rig.h"
+#include "support/world_builder.h"
 
 namespace pelicarto::flight {
 
@@ -38,7 +38,7 @@ class FlightTest : public ::testing::Test {
     rig.ReleaseAll();
     rig.sound.stop_dzwiek(sndEngine);
     rig.sound.Clear();
-    test_world::BuildFlatWorld(ctx, 32, 32, 20, 0);
+    test::BuildFlatWorld(ctx, 32, 32, 20, 0);
     for (int32_t i = 6; i <= 10; ++i) {
       for (int32_t j = 6; j <= 10; ++j) ctx.ground.pk[i][j].rodzaj = 1;
     }

@@ -8,13 +8,13 @@
 
 #include "game/player/lander.h"
 #include "game/world/context.h"
-#include "test_world.h"
+#include "support/world_builder.h"
 
 namespace pelicarto {
 namespace {
 
-using test_world::BuildFlatWorld;
-using test_world::BuildWorld;
+using test::BuildFlatWorld;
+using test::BuildWorld;
 
 // ---------------------------------------------------------------------------------------------
 // Headings, lengths, text

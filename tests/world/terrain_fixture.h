@@ -7,19 +7,11 @@
 #include <type_traits>
 
 #include "game/world/context.h"
+#include "support/world_builder.h"
 
 namespace pelicarto::terrain_fixture {
 
-// A grid of wx x wz points spaced wlk apart, centred on the origin, with the height of point
-// (i, j) from `height`; the mothership is parked far above so its deck never counts as ground.
-inline void BuildWorld(TGameContext& ctx, int32_t wx, int32_t wz, int32_t wlk,
-                       const std::function<double(int32_t, int32_t)>& height) {
-  ctx.ground.Resize(wx, wz, wlk);
-  for (int32_t i = 0; i < wx; ++i) {
-    for (int32_t j = 0; j < wz; ++j) ctx.ground.pk[i][j].p = height(i, j);
-  }
-  ctx.mothership = {0, 100000, 0};
-}
+using test::BuildWorld;
 
 // Marks the points x-rx..x+rx, z-rz..z+rz as a landing field and appends it.
 inline void AddField(TGameContext& ctx, int32_t x, int32_t z, int32_t rx, int32_t rz, bool dobre) {
