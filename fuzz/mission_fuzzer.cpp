@@ -2,7 +2,7 @@
 // back to a file that reads the same, and builds a world without fault.
 
 #include "fuzz_check.h"
-#include "game/shell/messages.h"
+#include "game/ports/messages.h"
 #include "game/world/context.h"
 #include "game/world/mission_file.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "fuzz_check.h"
-#include "game/shell/messages.h"
+#include "game/ports/messages.h"
 #include "game/world/context.h"
 #include "game/world/mission_file.h"
 #include "game/world/savegame.h"

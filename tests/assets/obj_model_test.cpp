@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "assets/temp_folder.h"
-#include "game/shell/messages.h"
+#include "game/ports/messages.h"
 
 namespace pelicarto {
 namespace {

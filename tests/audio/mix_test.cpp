@@ -10,8 +10,8 @@
 #include "audio/sound_files.h"
 #include "game/audio/sfx.h"
 #include "game/player/geometry.h"
-#include "game/shell/messages.h"
-#include "game/shell/sound.h"
+#include "game/ports/messages.h"
+#include "game/ports/sound.h"
 
 namespace pelicarto {
 namespace {

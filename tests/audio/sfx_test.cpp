@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "audio/sound_files.h"
-#include "game/shell/messages.h"
-#include "game/shell/sound.h"
+#include "game/ports/messages.h"
+#include "game/ports/sound.h"
 
 namespace pelicarto {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/messages.h"
-#include "game/shell/sound.h"
+#include "game/ports/messages.h"
+#include "game/ports/sound.h"
 
 namespace pelicarto {
 namespace {

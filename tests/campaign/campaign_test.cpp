@@ -12,7 +12,7 @@
 
 #include "campaign.h"
 #include "game/player/geometry.h"
-#include "game/shell/messages.h"
+#include "game/ports/messages.h"
 #include "game/world/context.h"
 #include "game/world/mission_file.h"
 #include "game/world/setup.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/shell/sound.h"
+#include "game/ports/sound.h"
 #include "game/world/context.h"
 #include "support/world_builder.h"
 

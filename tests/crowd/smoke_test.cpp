@@ -15,7 +15,7 @@
 #include "crowd/flat_world.h"
 #include "game/crowd/survivor.h"
 #include "game/player/geometry.h"
-#include "game/shell/sound.h"
+#include "game/ports/sound.h"
 #include "game/world/context.h"
 
 namespace pelicarto {

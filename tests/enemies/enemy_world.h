@@ -9,7 +9,7 @@
 
 #include "game/assets/obj_model.h"
 #include "game/crowd/smoke.h"
-#include "game/shell/sound.h"
+#include "game/ports/sound.h"
 #include "game/world/context.h"
 #include "game/world/random.h"
 #include "support/world_builder.h"

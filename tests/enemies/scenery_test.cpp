@@ -7,7 +7,7 @@
 
 #include "game/assets/obj_model.h"
 #include "game/crowd/smoke.h"
-#include "game/shell/sound.h"
+#include "game/ports/sound.h"
 #include "game/world/context.h"
 
 namespace pelicarto {

@@ -8,7 +8,7 @@
 #include "enemies/enemy_world.h"
 #include "game/crowd/smoke.h"
 #include "game/player/geometry.h"
-#include "game/shell/sound.h"
+#include "game/ports/sound.h"
 #include "game/world/context.h"
 
 namespace pelicarto {

@@ -17,7 +17,7 @@
 #include "art/font_glyphs.h"
 #include "game/assets/obj_model.h"
 #include "game/assets/tga.h"
-#include "game/shell/messages.h"
+#include "game/ports/messages.h"
 #include "sound/effects.h"
 
 namespace pelicarto::forge {

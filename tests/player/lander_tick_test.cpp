@@ -13,7 +13,7 @@
 #include "game/crowd/smoke.h"
 #include "game/player/geometry.h"
 #include "game/player/lander.h"
-#include "game/shell/sound.h"
+#include "game/ports/sound.h"
 #include "game/world/context.h"
 #include "player/flight_fixture.h"
 #include "shared/config/config.h"

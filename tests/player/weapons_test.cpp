@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "game/shell/sound.h"
+#include "game/ports/sound.h"
 #include "game/world/context.h"
 #include "player/flight_fixture.h"
 #include "shared/config/config.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <initializer_list>
 
-#include "game/shell/messages.h"
-#include "game/shell/sound.h"
+#include "game/ports/messages.h"
+#include "game/ports/sound.h"
 #include "game/world/context.h"
 #include "shared/config/config.h"
 #include "shared/input/power_input.h"

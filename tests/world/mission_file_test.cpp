@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "game/shell/messages.h"
+#include "game/ports/messages.h"
 #include "game/world/context.h"
 
 namespace pelicarto {

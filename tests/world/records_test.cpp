@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/shell/sound.h"
+#include "game/ports/sound.h"
 #include "game/world/context.h"
 #include "game/world/wrap.h"
 #include "shared/math/numbers.h"

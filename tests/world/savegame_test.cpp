@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "game/shell/messages.h"
-#include "game/shell/sound.h"
+#include "game/ports/messages.h"
+#include "game/ports/sound.h"
 #include "game/world/context.h"
 #include "game/world/mission_file.h"
 #include "shared/config/config.h"

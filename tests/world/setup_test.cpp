@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/messages.h"
-#include "game/shell/sound.h"
+#include "game/ports/messages.h"
+#include "game/ports/sound.h"
 #include "game/world/context.h"
 #include "game/world/mission_file.h"
 #include "shared/config/config.h"

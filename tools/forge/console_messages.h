@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "game/shell/messages.h"
+#include "game/ports/messages.h"
 
 namespace pelicarto::forge {
 

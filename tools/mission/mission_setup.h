@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/shell/messages.h"
+#include "game/ports/messages.h"
 #include "game/world/context.h"
 #include "game/world/mission_file.h"
 #include "shared/config/config.h"

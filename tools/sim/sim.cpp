@@ -11,11 +11,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "game/ports/messages.h"
+#include "game/ports/sound.h"
 #include "game/shell/loading.h"
 #include "game/shell/menus.h"
-#include "game/shell/messages.h"
 #include "game/shell/mission_clock.h"
-#include "game/shell/sound.h"
 #include "game/shell/tick.h"
 #include "game/world/context.h"
 #include "game/world/savegame.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/shell/messages.h"
+#include "game/ports/messages.h"
 #include "game/world/vectors.h"
 
 namespace pelicarto {

@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "game/shell/messages.h"
+#include "game/ports/messages.h"
 
 namespace pelicarto {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game's sound on OpenAL Soft, decoded with libsndfile (WAV effects, MP3 music).
 //
-// TOpenAlDevice is the device below TSoundSystem (game/shell/sound.h), which decides what plays
+// TOpenAlDevice is the device below TSoundSystem (game/ports/sound.h), which decides what plays
 // on which channel. With output 0 no OpenAL device is opened: the effects are still loaded and
 // the voices are kept exactly as when playing for real, only nothing is heard. A one-shot counts
 // as playing for the length of its sample, as it would on a device.
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/sound.h"
+#include "game/ports/sound.h"
 
 namespace pelicarto {
 

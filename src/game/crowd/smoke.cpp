@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/player/geometry.h"
-#include "game/shell/sound.h"
+#include "game/ports/sound.h"
 #include "game/world/context.h"
 
 namespace pelicarto {

@@ -9,7 +9,7 @@
 #include "game/enemies/scenery.h"
 #include "game/player/geometry.h"
 #include "game/player/lander.h"
-#include "game/shell/sound.h"
+#include "game/ports/sound.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
 #include "game/world/wrap.h"

@@ -12,7 +12,7 @@
 #include "game/player/geometry.h"
 #include "game/player/lander.h"
 #include "game/player/weapons.h"
-#include "game/shell/sound.h"
+#include "game/ports/sound.h"
 #include "game/world/context.h"
 #include "shared/config/config.h"
 #include "shared/math/angles.h"

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "game/player/geometry.h"
-#include "game/shell/sound.h"
+#include "game/ports/sound.h"
 #include "game/world/context.h"
 #include "game/world/wrap.h"
 #include "shared/config/config.h"

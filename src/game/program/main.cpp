@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
+#include "game/ports/messages.h"
 #include "game/render/game_passes.h"
 #include "game/render/renderer.h"
-#include "game/shell/messages.h"
 #include "game/shell/sdl/frame_renderer.h"
 #include "game/shell/sdl/game_program.h"
 #include "game/world/context.h"

@@ -27,10 +27,10 @@
 #include <functional>
 #include <optional>
 
+#include "game/ports/messages.h"
+#include "game/ports/render_requests.h"
 #include "game/render/render_passes.h"
 #include "game/render/render_state.h"
-#include "game/shell/messages.h"
-#include "game/shell/render_requests.h"
 
 namespace pelicarto {
 

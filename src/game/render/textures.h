@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "game/ports/messages.h"
 #include "game/render/render_state.h"
-#include "game/shell/messages.h"
 
 namespace pelicarto {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/player/lander.h"
-#include "game/shell/sound.h"
+#include "game/ports/sound.h"
 #include "game/world/context.h"
 #include "game/world/savegame.h"
 #include "game/world/setup.h"

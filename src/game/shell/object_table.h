@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "game/shell/messages.h"
+#include "game/ports/messages.h"
 
 namespace pelicarto {
 

@@ -10,17 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "game/ports/sound.h"
 #include "game/shell/debug_log.h"
 #include "game/shell/loading.h"
 #include "game/shell/menus.h"
+#include "game/shell/mission_clock.h"
 #include "game/shell/object_table.h"
 #include "game/shell/sdl/basic_renderer.h"
 #include "game/shell/sdl/frame_pacer.h"
 #include "game/shell/sdl/loading_window.h"
 #include "game/shell/sdl/main_window.h"
 #include "game/shell/sdl/message_boxes.h"
-#include "game/shell/mission_clock.h"
-#include "game/shell/sound.h"
 #include "game/shell/tick.h"
 #include "game/world/context.h"
 #include "shared/config/config.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/messages.h"
+#include "game/ports/messages.h"
 
 namespace pelicarto {
 

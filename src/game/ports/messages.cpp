@@ -1,4 +1,4 @@
-#include "game/shell/messages.h"
+#include "game/ports/messages.h"
 
 namespace pelicarto {
 

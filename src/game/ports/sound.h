@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/shell/messages.h"
+#include "game/ports/messages.h"
 
 namespace pelicarto {
 

@@ -1,4 +1,4 @@
-#include "game/shell/sound.h"
+#include "game/ports/sound.h"
 
 #include <algorithm>
 #include <climits>
