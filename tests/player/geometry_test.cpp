@@ -6,6 +6,9 @@
 #include <numbers>
 #include <string>
 
+#include "game/enemies/debris.h"
+#include "game/enemies/fighters.h"
+#include "game/enemies/rockets.h"
 #include "game/player/lander.h"
 #include "game/world/context.h"
 #include "support/world_builder.h"

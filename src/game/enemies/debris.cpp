@@ -8,6 +8,7 @@
 #include "game/player/geometry.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"
+#include "game/world/slots.h"
 #include "shared/math/angles.h"
 
 namespace pelicarto {
@@ -185,6 +186,59 @@ void MothershipExhaust(TGameContext& ctx) {
     const double size = 10 * rnd.RandomReal() + 60;
     AddSmoke(ctx, smokeFlame, m.x + 400, m.y - 20, m.z + side, vx, vy, vz, size, 0.01, 1);
   }
+}
+
+void AddSpark(TGameContext& ctx, double x, double y, double z, double dx, double dy, double dz) {
+  const int32_t slot = FreeOrRandomSlot(ctx.random, ctx.sparks);
+  if (slot < 0) return;
+  TSpark& s = ctx.sparks[static_cast<size_t>(slot)];
+  s.jest = true;
+  s.x = x;
+  s.y = y;
+  s.z = z;
+  s.dx = dx;
+  s.dy = dy;
+  s.dz = dz;
+  s.rozmiar = 2;
+  s.przezr = 0.9 - ctx.random.RandomReal() / 8;
+  s.kolr = 1 - ctx.random.RandomReal() / 9;
+  s.kolg = 1 - ctx.random.RandomReal() / 8;
+  s.kolb = 0.4 * ctx.random.RandomReal() + 0.6;
+}
+
+void AddLight(TGameContext& ctx, double x, double y, double z, double brightness, double fade) {
+  const int32_t slot = FreeOrRandomSlot(ctx.random, ctx.lights);
+  if (slot < 0) return;
+  TLightsource& l = ctx.lights[static_cast<size_t>(slot)];
+  l.jest = true;
+  l.x = x;
+  l.y = y + 20;
+  l.z = z;
+  l.jasnosc = brightness;
+  l.szybkosc = fade;
+}
+
+void AddTrash(TGameContext& ctx, uint8_t element, uint8_t model, uint8_t kind, double x, double y, double z,
+              double dx, double dy, double dz, int32_t randuszkodzenia, double silaskrzywien) {
+  const int32_t slot = FirstFreeSlot(ctx.trash);
+  if (slot < 0) return;
+  // The rotation is left as it was: a reused slot keeps its last tumble.
+  TTrash& t = ctx.trash[static_cast<size_t>(slot)];
+  t.jest = true;
+  t.x = x;
+  t.y = y;
+  t.z = z;
+  t.dx = dx;
+  t.dy = dy;
+  t.dz = dz;
+  t.czas = 1500;
+  t.randuszkodzenia = randuszkodzenia;
+  t.silaskrzywien = silaskrzywien;
+  t.element = element;
+  t.nobiekt = model;
+  t.typ = kind;
+  t.dymisie = true;
+  t.palisie = kind == 0;
 }
 
 }  // namespace pelicarto

@@ -7,9 +7,11 @@
 
 #include "game/assets/obj_model.h"
 #include "game/crowd/smoke.h"
+#include "game/enemies/debris.h"
 #include "game/player/geometry.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"
+#include "game/world/slots.h"
 #include "game/world/gamemath.h"
 #include "game/world/wrap.h"
 #include "shared/math/angles.h"
@@ -408,6 +410,24 @@ void FighterTransform(const TFighter& fighter, TMatrix4f& m) {
   m.Rotate(static_cast<float>(fighter.kier - 90), 0, -1, 0);
   m.Rotate(static_cast<float>(fighter.kierdol), 0, 0, -1);
   m.Rotate(static_cast<float>(fighter.obrot), 1, 0, 0);
+}
+
+void AddFighter(TGameContext& ctx, double x, double y, double z) {
+  const int32_t slot = FirstFreeSlot(ctx.fighters);
+  if (slot < 0) return;
+  TFighter& f = ctx.fighters[static_cast<size_t>(slot)];
+  f.jest = true;
+  f.x = f._x = x;
+  f.y = f._y = y;
+  f.z = f._z = z;
+  f.szybkosc = 0.5;
+  f.kier = HeadingOf(ctx.player.x - x, ctx.player.z - z);
+  f.kierdol = 0;
+  f.obrot = 0;
+  f.sila = 1;
+  f.zniszczony = false;
+  f.atakuje = true;
+  f.dzw_slychac = false;
 }
 
 }  // namespace pelicarto

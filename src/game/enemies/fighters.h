@@ -21,6 +21,9 @@ void SpawnFighterWave(TGameContext& ctx);
 // lander take over the lander's target lock left by the turrets.
 void FightersUpdate(TGameContext& ctx);
 
+// A fighter in a free slot (none free: not added) at (x, y, z), heading for the lander.
+void AddFighter(TGameContext& ctx, double x, double y, double z);
+
 // Multiplies a fighter's orientation onto m: a vector of the fighter's own frame (x forward, y up,
 // z to the right) is banked by `obrot` about x, pitched down by `kierdol` and turned to the
 // heading `kier`. Used for its nozzles and guns, and by the renderer.

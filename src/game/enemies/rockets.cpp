@@ -6,11 +6,13 @@
 
 #include "game/crowd/smoke.h"
 #include "game/crowd/survivor.h"
+#include "game/enemies/debris.h"
 #include "game/enemies/scenery.h"
 #include "game/player/geometry.h"
 #include "game/player/lander.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"
+#include "game/world/slots.h"
 #include "game/world/gamemath.h"
 #include "game/world/wrap.h"
 #include "shared/math/angles.h"
@@ -19,6 +21,14 @@
 namespace pelicarto {
 
 namespace {
+
+// Unit vector of (x, y, z) in doubles; a zero vector stays zero.
+TPoint3 UnitOf(double x, double y, double z) {
+  double l = SafeSqrt(x * x + y * y + z * z);
+  if (l == 0) l = 1;
+  return {x / l, y / l, z / l};
+}
+
 
 // What each kind of projectile does: how hard it is to hurt anything with it (damage is divided
 // by the hardness) and how much of a grid point's colour is left where it hits the ground.
@@ -377,6 +387,29 @@ void FlaresUpdate(TGameContext& ctx) {
     const double vz = ctx.random.RandomReal() - 0.5;
     AddRocket(ctx, 0, projectileFlare, TPoint3{0, 0, 0}, lx, y, lz, vx, vy, vz, 1);
   }
+}
+
+void AddRocket(TGameContext& ctx, uint8_t owner, uint8_t kind, const TPoint3& shooterVelocity, double x, double y,
+               double z, double dx, double dy, double dz, double puffSize) {
+  const int32_t slot = FirstFreeSlot(ctx.rockets);
+  if (slot < 0) return;
+  TRocket& r = ctx.rockets[static_cast<size_t>(slot)];
+  r.jest = true;
+  r.x = x;
+  r.y = y;
+  r.z = z;
+  r.dx = dx;
+  r.dy = dy;
+  r.dz = dz;
+  r.rodzaj = kind;
+  r.paliwo = kind == projectileRocket ? 100 : kind == projectileBullet ? 150 : 170;
+  r.obrot = ctx.random.RandomInt(360);
+  r.czyja = owner;
+  if (kind == projectileFlare) return;
+  // Muzzle smoke drifts with the shooter and a little along the shot.
+  const TPoint3 u = UnitOf(dx, dy, dz);
+  AddSmoke(ctx, smokeFlame, x, y, z, shooterVelocity.x + u.x / 7, shooterVelocity.y + u.y / 7,
+           shooterVelocity.z + u.z / 7, puffSize, puffSize < 1 ? 0.07 : 0.01, 1);
 }
 
 }  // namespace pelicarto

@@ -5,6 +5,7 @@
 
 #include "game/assets/obj_model.h"
 #include "game/crowd/smoke.h"
+#include "game/enemies/debris.h"
 #include "game/player/geometry.h"
 #include "game/world/context.h"
 #include "shared/math/numbers.h"

@@ -6,6 +6,8 @@
 
 #include "game/assets/obj_model.h"
 #include "game/crowd/smoke.h"
+#include "game/enemies/debris.h"
+#include "game/enemies/rockets.h"
 #include "game/player/geometry.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"

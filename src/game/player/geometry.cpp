@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/crowd/smoke.h"
+#include "game/enemies/rockets.h"
 #include "game/world/context.h"
 #include "shared/math/angles.h"
 #include "shared/math/numbers.h"
@@ -32,31 +33,6 @@ int32_t NextIndex(int32_t index, int32_t size) { return index + 1 > size - 1 ? 0
 
 bool HasGrid(const TGround& g) {
   return g.wx > 0 && g.wz > 0 && g.pk.SizeX() == g.wx && g.pk.SizeZ() == g.wz;
-}
-
-// Unit vector of (x, y, z) in doubles; a zero vector stays zero.
-TPoint3 UnitOf(double x, double y, double z) {
-  double l = SafeSqrt(x * x + y * y + z * z);
-  if (l == 0) l = 1;
-  return {x / l, y / l, z / l};
-}
-
-// First slot whose `jest` is false, or -1.
-template <typename T>
-int32_t FirstFreeSlot(const std::vector<T>& table) {
-  for (size_t i = 0; i < table.size(); ++i) {
-    if (!table[i].jest) return static_cast<int32_t>(i);
-  }
-  return -1;
-}
-
-// A free slot, or a random occupied one when the table is full; -1 only for an empty table.
-template <typename T>
-int32_t FreeOrRandomSlot(TGameContext& ctx, const std::vector<T>& table) {
-  if (table.empty()) return -1;
-  const int32_t slot = FirstFreeSlot(table);
-  if (slot >= 0) return slot;
-  return ctx.random.RandomInt(static_cast<int32_t>(table.size()));
 }
 
 }  // namespace
@@ -172,100 +148,6 @@ TPoint3 BounceOffTerrain(const TGameContext& ctx, const TPoint3& position, const
   const float ry = vy - static_cast<float>(2 * d * ny);
   const float rz = vz - static_cast<float>(2 * d * nz);
   return {rx, std::fabs(ry), rz};
-}
-
-void AddSpark(TGameContext& ctx, double x, double y, double z, double dx, double dy, double dz) {
-  const int32_t slot = FreeOrRandomSlot(ctx, ctx.sparks);
-  if (slot < 0) return;
-  TSpark& s = ctx.sparks[static_cast<size_t>(slot)];
-  s.jest = true;
-  s.x = x;
-  s.y = y;
-  s.z = z;
-  s.dx = dx;
-  s.dy = dy;
-  s.dz = dz;
-  s.rozmiar = 2;
-  s.przezr = 0.9 - ctx.random.RandomReal() / 8;
-  s.kolr = 1 - ctx.random.RandomReal() / 9;
-  s.kolg = 1 - ctx.random.RandomReal() / 8;
-  s.kolb = 0.4 * ctx.random.RandomReal() + 0.6;
-}
-
-void AddLight(TGameContext& ctx, double x, double y, double z, double brightness, double fade) {
-  const int32_t slot = FreeOrRandomSlot(ctx, ctx.lights);
-  if (slot < 0) return;
-  TLightsource& l = ctx.lights[static_cast<size_t>(slot)];
-  l.jest = true;
-  l.x = x;
-  l.y = y + 20;
-  l.z = z;
-  l.jasnosc = brightness;
-  l.szybkosc = fade;
-}
-
-void AddTrash(TGameContext& ctx, uint8_t element, uint8_t model, uint8_t kind, double x, double y, double z,
-              double dx, double dy, double dz, int32_t randuszkodzenia, double silaskrzywien) {
-  const int32_t slot = FirstFreeSlot(ctx.trash);
-  if (slot < 0) return;
-  // The rotation is left as it was: a reused slot keeps its last tumble.
-  TTrash& t = ctx.trash[static_cast<size_t>(slot)];
-  t.jest = true;
-  t.x = x;
-  t.y = y;
-  t.z = z;
-  t.dx = dx;
-  t.dy = dy;
-  t.dz = dz;
-  t.czas = 1500;
-  t.randuszkodzenia = randuszkodzenia;
-  t.silaskrzywien = silaskrzywien;
-  t.element = element;
-  t.nobiekt = model;
-  t.typ = kind;
-  t.dymisie = true;
-  t.palisie = kind == 0;
-}
-
-void AddRocket(TGameContext& ctx, uint8_t owner, uint8_t kind, const TPoint3& shooterVelocity, double x, double y,
-               double z, double dx, double dy, double dz, double puffSize) {
-  const int32_t slot = FirstFreeSlot(ctx.rockets);
-  if (slot < 0) return;
-  TRocket& r = ctx.rockets[static_cast<size_t>(slot)];
-  r.jest = true;
-  r.x = x;
-  r.y = y;
-  r.z = z;
-  r.dx = dx;
-  r.dy = dy;
-  r.dz = dz;
-  r.rodzaj = kind;
-  r.paliwo = kind == projectileRocket ? 100 : kind == projectileBullet ? 150 : 170;
-  r.obrot = ctx.random.RandomInt(360);
-  r.czyja = owner;
-  if (kind == projectileFlare) return;
-  // Muzzle smoke drifts with the shooter and a little along the shot.
-  const TPoint3 u = UnitOf(dx, dy, dz);
-  AddSmoke(ctx, smokeFlame, x, y, z, shooterVelocity.x + u.x / 7, shooterVelocity.y + u.y / 7,
-           shooterVelocity.z + u.z / 7, puffSize, puffSize < 1 ? 0.07 : 0.01, 1);
-}
-
-void AddFighter(TGameContext& ctx, double x, double y, double z) {
-  const int32_t slot = FirstFreeSlot(ctx.fighters);
-  if (slot < 0) return;
-  TFighter& f = ctx.fighters[static_cast<size_t>(slot)];
-  f.jest = true;
-  f.x = f._x = x;
-  f.y = f._y = y;
-  f.z = f._z = z;
-  f.szybkosc = 0.5;
-  f.kier = HeadingOf(ctx.player.x - x, ctx.player.z - z);
-  f.kierdol = 0;
-  f.obrot = 0;
-  f.sila = 1;
-  f.zniszczony = false;
-  f.atakuje = true;
-  f.dzw_slychac = false;
 }
 
 TTurned TransformByProc(const TExtVector& offset, const TExtVector& direction, const TTransformProc& proc) {

@@ -37,14 +37,6 @@ double GroundHeightAt(const TGameContext& ctx, double x, double z, double y);
 // The velocity reflected off the ground plane at the position, its vertical part made non-negative.
 TPoint3 BounceOffTerrain(const TGameContext& ctx, const TPoint3& position, const TPoint3& velocity);
 
-void AddSpark(TGameContext& ctx, double x, double y, double z, double dx, double dy, double dz);
-void AddLight(TGameContext& ctx, double x, double y, double z, double brightness, double fade);
-void AddTrash(TGameContext& ctx, uint8_t element, uint8_t model, uint8_t kind, double x, double y, double z,
-              double dx, double dy, double dz, int32_t randuszkodzenia, double silaskrzywien);
-void AddRocket(TGameContext& ctx, uint8_t owner, uint8_t kind, const TPoint3& shooterVelocity, double x, double y,
-               double z, double dx, double dy, double dz, double puffSize);
-void AddFighter(TGameContext& ctx, double x, double y, double z);
-
 // Offset and direction turned by the rotation that `proc` applies.
 struct TTurned {
   TExtVector offset;

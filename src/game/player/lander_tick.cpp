@@ -8,6 +8,7 @@
 #include "game/assets/obj_model.h"
 #include "game/crowd/smoke.h"
 #include "game/crowd/survivor.h"
+#include "game/enemies/debris.h"
 #include "game/enemies/scenery.h"
 #include "game/player/geometry.h"
 #include "game/player/lander.h"

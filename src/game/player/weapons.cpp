@@ -5,6 +5,7 @@
 #include <numbers>
 #include <optional>
 
+#include "game/enemies/rockets.h"
 #include "game/player/geometry.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/assets/obj_model.h"
+#include "game/enemies/fighters.h"
 #include "game/render/entities.h"
 #include "game/render/objects.h"
 #include "render/render_fixture.h"

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "game/enemies/fighters.h"
 #include "game/player/geometry.h"
 #include "game/render/game_passes.h"
 #include "render/render_fixture.h"
