@@ -106,12 +106,12 @@ TMain::TMain(TOptions options)
   btnanuluj->setObjectName(QStringLiteral("btnanuluj"));
   btnanuluj->setGeometry(461, 6, 106, 25);
   btnanuluj->setAutoDefault(false);
-  connect(btnanuluj, &QPushButton::clicked, this, [this] { btnanulujClick(); });
+  connect(btnanuluj, &QPushButton::clicked, this, [this] { CancelClick(); });
   btnok = new QPushButton(QStringLiteral("Save and exit"), Panel1);
   btnok->setObjectName(QStringLiteral("btnok"));
   btnok->setGeometry(573, 6, 134, 25);
   btnok->setAutoDefault(false);
-  connect(btnok, &QPushButton::clicked, this, [this] { btnokClick(); });
+  connect(btnok, &QPushButton::clicked, this, [this] { SaveAndExitClick(); });
 
   pgcMain = new QTabWidget(this);
   pgcMain->setObjectName(QStringLiteral("pgcMain"));
@@ -182,7 +182,7 @@ TMain::TMain(TOptions options)
   ButPrzywrocDomyslne->setText(QStringLiteral("Set default controls"));
   ButPrzywrocDomyslne->setGeometry(9, 10, 305, 24);
   ButPrzywrocDomyslne->setFocusPolicy(Qt::NoFocus);
-  connect(ButPrzywrocDomyslne, &QToolButton::clicked, this, [this] { ButPrzywrocDomyslneClick(); });
+  connect(ButPrzywrocDomyslne, &QToolButton::clicked, this, [this] { DefaultControlsClick(); });
   // The joystick column: its dead zone, and the controller test next to the defaults button.
   ButControllerTest = new QToolButton(tabControls);
   ButControllerTest->setObjectName(QStringLiteral("ButControllerTest"));
@@ -293,7 +293,7 @@ void TMain::BuildControlList() {
       button->setFocusPolicy(Qt::NoFocus);
       const int tag = i + 1000 * column;
       button->setProperty(kTagProperty, tag);
-      connect(button, &QToolButton::clicked, this, [this, tag] { KlawiszClick(tag); });
+      connect(button, &QToolButton::clicked, this, [this, tag] { BindingButtonClick(tag); });
       button->show();
       klawisze_zmien[static_cast<std::size_t>(column)][static_cast<std::size_t>(i)] = button;
     }
@@ -402,18 +402,18 @@ void TMain::LoadReadMe() {
       file.errorString());
 }
 
-void TMain::btnokClick() {
+void TMain::SaveAndExitClick() {
   // After a failed save the window stays open with every edit in place, so that the user can
   // mend the cause and save again (or leave with "Cancel").
   if (config_ && !zapiszkfg()) return;
   close();
 }
 
-void TMain::btnanulujClick() {
+void TMain::CancelClick() {
   close();
 }
 
-void TMain::KlawiszClick(int tag) {
+void TMain::BindingButtonClick(int tag) {
   if (!config_) return;
   try {
     StoreWindowValues();
@@ -432,7 +432,7 @@ void TMain::ControllerTestClick() {
   keyWindow_->ShowControllerTest();
 }
 
-void TMain::ButPrzywrocDomyslneClick() {
+void TMain::DefaultControlsClick() {
   if (!config_) return;
   config_->SetDefaultControls();
   RefreshControlCaptions();

@@ -72,10 +72,13 @@ class TMain : public QWidget {
  private:
   void FormCreate();
   void FormShow();
-  void btnokClick();
-  void btnanulujClick();
-  void KlawiszClick(int tag);
-  void ButPrzywrocDomyslneClick();
+  // "Save and exit": saves and closes; after a failed save the window stays open.
+  void SaveAndExitClick();
+  void CancelClick();
+  // A binding's key or joystick button: tag = control + 1000 x column (0 keyboard, 1 joystick).
+  void BindingButtonClick(int tag);
+  // "Set default controls": the default keys; the joystick halves stay.
+  void DefaultControlsClick();
   void ControllerTestClick();
   void StoreWindowValues();
   void ShowConfigValues();
