@@ -57,12 +57,13 @@ TEST_F(CheatTest, WordsAreSpelledWithTheLetterKeys) {
   for (size_t k = 0; k < cheatWords.size(); ++k) EXPECT_EQ(ctx.cheatKeyCodes[k], Codes(cheatWords[k])) << k;
 }
 
-TEST_F(CheatTest, WithoutKeyNamesNoWordCanBeTyped) {
+TEST_F(CheatTest, UnpreparedWordsCannotBeTyped) {
+  // A context no program set up reads keys through its stand-in input, whose key names are the
+  // game's: the words come out as with the real keyboard.
   TGameContext bare;
   PrepareCheatKeyCodes(bare);
   ASSERT_EQ(bare.cheatKeyCodes.size(), cheatWords.size());
-  for (size_t k = 0; k < cheatWords.size(); ++k)
-    EXPECT_EQ(bare.cheatKeyCodes[k], std::vector<uint8_t>(std::strlen(cheatWords[k]), 0)) << k;
+  for (size_t k = 0; k < cheatWords.size(); ++k) EXPECT_EQ(bare.cheatKeyCodes[k], ctx.cheatKeyCodes[k]) << k;
 
   // Words that were never prepared do not complete on the first letter either.
   ctx.cheatKeyCodes.clear();

@@ -213,7 +213,6 @@ void ListenerStep(TGameContext& ctx, const TPoint3& eyeBefore) {
   const std::array<float, 3> top{0.0f, static_cast<float>(kListenerScale), 0.0f};
   ctx.sfx->SetListener(position, velocity, forward, top);
 
-  if (ctx.config == nullptr) return;
   for (int control = kCtlCamera1; control <= kCtlCamera9; ++control) {
     if (ctx.config->GameController.Control(control).Pressed()) ctx.cameraMode = control - kCtlCamera1;
   }

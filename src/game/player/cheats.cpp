@@ -186,12 +186,10 @@ void CheatTick(TGameContext& ctx) {
     if (c.czas_od_ostatniej_litery == 0) c.wpisany_tekst.clear();
   }
 
-  if (ctx.input != nullptr) {
-    for (uint8_t key : cheatLetterKeys) {
-      if (!ctx.input->GetKPressed(key)) continue;
-      // A completed word ends the tick: no further letters and no switches until the next one.
-      if (TypeLetter(ctx, key)) return;
-    }
+  for (uint8_t key : cheatLetterKeys) {
+    if (!ctx.input->GetKPressed(key)) continue;
+    // A completed word ends the tick: no further letters and no switches until the next one.
+    if (TypeLetter(ctx, key)) return;
   }
 
   ApplySwitches(ctx);

@@ -62,7 +62,6 @@ struct TFlightControls {
 
 TFlightControls ReadControls(const TGameContext& ctx) {
   TFlightControls c;
-  if (ctx.config == nullptr) return c;
   const TGameController& pad = ctx.config->GameController;
   c.turnLeft = pad.Control(kCtlTurnLeft).Active(aatBoth);
   c.turnRight = pad.Control(kCtlTurnRight).Active(aatBoth);

@@ -65,7 +65,7 @@ TPoint3 UnaimedVelocity(const TPlayer& p, double s) {
 
 void WeaponsStep(TGameContext& ctx) {
   TPlayer& p = ctx.player;
-  if (!p.zyje || ctx.config == nullptr) return;
+  if (!p.zyje) return;
   const TGameController& pad = ctx.config->GameController;
 
   const bool rocket = pad.Control(kCtlShootRocket).Pressed() && p.ilerakiet > 0;

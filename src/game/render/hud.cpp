@@ -418,12 +418,12 @@ THudTexts PauseTexts(int32_t W, int32_t H) {
 }
 
 std::string FinishMissionKeyText(const TGameContext& ctx) {
-  if (ctx.config == nullptr || ctx.config->GameController.Count() <= kCtlFinishMission) return {};
+  if (ctx.config->GameController.Count() <= kCtlFinishMission) return {};
   return ctx.config->GameController.Control(kCtlFinishMission).GetAsString();
 }
 
 bool FlightInstrumentsOn(const TGameContext& ctx) {
-  return ctx.config != nullptr && ctx.config->Extensions.FlightInstruments;
+  return ctx.config->Extensions.FlightInstruments;
 }
 
 TSinkLimits SinkLimits(double gravity, int32_t passengers) {

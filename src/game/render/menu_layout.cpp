@@ -276,8 +276,7 @@ void LayOutEpisodes(const TGameContext& ctx, double w, double h, TMenuCanvas& ca
 
 void LayOutSandboxSettings(const TGameContext& ctx, double w, double h, TMenuCanvas& canvas) {
   canvas.Text("SANDBOX GAME SETTINGS", alignCentre, w / 2, h - 90, 12, kSettingsHeadingColour);
-  const TSandboxSettings none{};
-  const TSandboxSettings& s = ctx.config != nullptr ? ctx.config->SandboxSettings : none;
+  const TSandboxSettings& s = ctx.config->SandboxSettings;
   TMenuLine line;
   for (int32_t i = 0; i <= kSandboxLastItem; ++i) {
     double y = h - 130 - 15.0 * i;
@@ -297,9 +296,9 @@ void LayOutSandboxSettings(const TGameContext& ctx, double w, double h, TMenuCan
 
 void LayOutGameSettings(const TGameContext& ctx, double w, double h, TMenuCanvas& canvas) {
   canvas.Text("GAME SETTINGS", alignCentre, w / 2, h - 90, 12, kSettingsHeadingColour);
-  const int32_t sound = ctx.config != nullptr ? ctx.config->Sound.SoundVolume : 0;
-  const int32_t music = ctx.config != nullptr ? ctx.config->Sound.MusicVolume : 0;
-  const int32_t brightness = ctx.config != nullptr ? ctx.config->Display.Brightness : 0;
+  const int32_t sound = ctx.config->Sound.SoundVolume;
+  const int32_t music = ctx.config->Sound.MusicVolume;
+  const int32_t brightness = ctx.config->Display.Brightness;
   TMenuLine line;
   for (int32_t j = 0; j <= 3; ++j) {
     switch (j) {

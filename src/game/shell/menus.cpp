@@ -44,7 +44,6 @@ std::optional<TPadButton> PadButtonOf(int key) {
 }
 
 bool Pressed(const TGameContext& ctx, int key) {
-  if (ctx.input == nullptr) return false;
   if (ctx.input->GetKPressed(key)) return true;
   const std::optional<TPadButton> pad = PadButtonOf(key);
   return pad && ctx.input->GetPadPressed(*pad);
@@ -287,21 +286,19 @@ void ExtraMissionsTick(TGameContext& ctx, const TShellEnvironment& env) {
 void SandboxSettingsTick(TGameContext& ctx, const TShellEnvironment& env) {
   MoveHighlight(ctx, kSandboxLastItem);
   const bool select = Select(ctx);
-  if (ctx.config != nullptr) {
-    TSandboxSettings& s = ctx.config->SandboxSettings;
-    switch (ctx.menuItem) {
-      case 0: StepOneToTwentyFive(ctx, s.difficultyLevel); break;
-      case 1: StepSetting(ctx, s.mapSize, 3); break;
-      case 2: StepSetting(ctx, s.terrainHeight, 4); break;
-      case 3: StepSetting(ctx, s.windStrength, 3); break;
-      case 4: StepSetting(ctx, s.gravity, 3); break;
-      case 5: StepSetting(ctx, s.airDensity, 3); break;
-      case 6: StepSetting(ctx, s.landfieldsCount, 3); break;
-      case 7: StepSetting(ctx, s.survivorsCount, 3); break;
-      case 8: StepSetting(ctx, s.turretsCount, 3); break;
-      case 9: StepSetting(ctx, s.fightersCount, 3); break;
-      default: break;
-    }
+  TSandboxSettings& s = ctx.config->SandboxSettings;
+  switch (ctx.menuItem) {
+    case 0: StepOneToTwentyFive(ctx, s.difficultyLevel); break;
+    case 1: StepSetting(ctx, s.mapSize, 3); break;
+    case 2: StepSetting(ctx, s.terrainHeight, 4); break;
+    case 3: StepSetting(ctx, s.windStrength, 3); break;
+    case 4: StepSetting(ctx, s.gravity, 3); break;
+    case 5: StepSetting(ctx, s.airDensity, 3); break;
+    case 6: StepSetting(ctx, s.landfieldsCount, 3); break;
+    case 7: StepSetting(ctx, s.survivorsCount, 3); break;
+    case 8: StepSetting(ctx, s.turretsCount, 3); break;
+    case 9: StepSetting(ctx, s.fightersCount, 3); break;
+    default: break;
   }
   if (select && ctx.menuItem == kSandboxBeginItem) {
     MenuStartNewGame(ctx, env, newSandboxGame);
@@ -316,23 +313,21 @@ void SandboxSettingsTick(TGameContext& ctx, const TShellEnvironment& env) {
 
 void SettingsTick(TGameContext& ctx) {
   MoveHighlight(ctx, kSettingsLastItem);
-  if (ctx.config != nullptr) {
-    TConfig& c = *ctx.config;
-    switch (ctx.menuItem) {
-      case 0:
-        if (AdjustLevel(ctx, c.Sound.SoundVolume, kVolumeStep, kVolumeJump, kMaxVolume)) {
-          ctx.sfx->SetVolumes(c.Sound.SoundVolume, c.Sound.MusicVolume);
-        }
-        break;
-      case 1:
-        if (AdjustLevel(ctx, c.Sound.MusicVolume, kVolumeStep, kVolumeJump, kMaxVolume)) {
-          ctx.sfx->SetVolumes(c.Sound.SoundVolume, c.Sound.MusicVolume);
-        }
-        break;
-      default:
-        AdjustLevel(ctx, c.Display.Brightness, kBrightnessStep, kBrightnessJump, kMaxBrightness);
-        break;
-    }
+  TConfig& c = *ctx.config;
+  switch (ctx.menuItem) {
+    case 0:
+      if (AdjustLevel(ctx, c.Sound.SoundVolume, kVolumeStep, kVolumeJump, kMaxVolume)) {
+        ctx.sfx->SetVolumes(c.Sound.SoundVolume, c.Sound.MusicVolume);
+      }
+      break;
+    case 1:
+      if (AdjustLevel(ctx, c.Sound.MusicVolume, kVolumeStep, kVolumeJump, kMaxVolume)) {
+        ctx.sfx->SetVolumes(c.Sound.SoundVolume, c.Sound.MusicVolume);
+      }
+      break;
+    default:
+      AdjustLevel(ctx, c.Display.Brightness, kBrightnessStep, kBrightnessJump, kMaxBrightness);
+      break;
   }
   if (Pressed(ctx, keyEscape)) {
     if (ctx.game.koniecgry) {

@@ -36,24 +36,24 @@ constexpr int64_t kSurplusCash = 30;
 constexpr int64_t kSurplusPoints = 350;
 
 bool Pressed(const TGameContext& ctx, int key) {
-  return ctx.input != nullptr && ctx.input->GetKPressed(key);
+  return ctx.input->GetKPressed(key);
 }
 
 // A game pad's own keys (whatever the bindings say): Start pauses the flight; south, east and
 // Start skip the sequences, resume from the pause and call the next lander.
 bool PadPressed(const TGameContext& ctx, TPadButton button) {
-  return ctx.input != nullptr && ctx.input->GetPadPressed(button);
+  return ctx.input->GetPadPressed(button);
 }
 bool PadSkip(const TGameContext& ctx) {
   return PadPressed(ctx, TPadButton::kSouth) || PadPressed(ctx, TPadButton::kStart);
 }
 
 bool FinishControlActive(const TGameContext& ctx) {
-  return ctx.config != nullptr && ctx.config->GameController.Control(kCtlFinishMission).Active(aatBoth);
+  return ctx.config->GameController.Control(kCtlFinishMission).Active(aatBoth);
 }
 
 bool ShowGrass(const TGameContext& ctx) {
-  return ctx.config != nullptr && ctx.config->Display.ShowGrass;
+  return ctx.config->Display.ShowGrass;
 }
 
 void StartMusic(TGameContext& ctx, int track, bool loop) {
@@ -447,7 +447,7 @@ void DepartureTick(TGameContext& ctx) {
 }
 
 void GameTick(TGameContext& ctx, const TShellEnvironment& env) {
-  if (ctx.input != nullptr) ctx.input->Update();
+  ctx.input->Update();
   if (ctx.introActive) {
     TitleSequenceTick(ctx);
   } else {

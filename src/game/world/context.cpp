@@ -2,6 +2,14 @@
 
 namespace pelicarto {
 
+TGameContext::TGameContext() : defaultConfig("") {
+  defaultConfig.GameController.SetInput(&noInput);
+  defaultConfig.PrepareControls();
+  defaultConfig.SetDefaults();
+  config = &defaultConfig;
+  input = &noInput;
+}
+
 void TGameContext::CreateTables() {
   lights.assign(kLightSlots, TLightsource{});
   smokes.Clear();

@@ -20,11 +20,11 @@
 #include "game/world/random.h"
 #include "game/world/records.h"
 #include "game/world/vectors.h"
+#include "shared/config/config.h"
+#include "shared/input/power_input.h"
 
 namespace pelicarto {
 
-class TConfig;
-class TPowerInput;
 
 // Menu screens (`menuScreen`).
 enum : uint8_t {
@@ -42,6 +42,16 @@ struct TMothershipDoor {
 };
 
 struct TGameContext {
+  TGameContext();
+  TGameContext(const TGameContext&) = delete;
+  TGameContext& operator=(const TGameContext&) = delete;
+
+  // Stand-ins for what the program attaches: an input component without devices (nothing is
+  // ever down) and a configuration with the defaults and no file behind it, its controls bound
+  // to that input.
+  TPowerInput noInput;
+  TConfig defaultConfig;
+
   // World and run.
   TGame game;
   TGround ground;
@@ -93,10 +103,10 @@ struct TGameContext {
   bool missionClockEnabled = false;  // the one-second mission clock runs
 
   // The program's configuration (sandbox settings, grass, volumes, control bindings) and its input
-  // component (keys by DirectInput scan code). Both are owned by the program; tests that need
-  // them attach their own.
-  TConfig* config = nullptr;
-  TPowerInput* input = nullptr;
+  // component (keys by DirectInput scan code). Both are owned by the program, which attaches its
+  // own; until then they are the context's stand-ins below, never null.
+  TConfig* config;
+  TPowerInput* input;
 
   // The outside world.
   TSoundSystem* sfx = &NullSound();         // never null

@@ -55,12 +55,7 @@ int32_t Wrapped(int64_t i, int32_t n) {
 // configuration file is not range-checked, and a hand-edited value must not size the world
 // negatively or overflow the counts.
 TSandboxSettings SandboxValues(const TGameContext& ctx) {
-  TSandboxSettings s;
-  if (ctx.config != nullptr) {
-    s = ctx.config->SandboxSettings;
-  } else {
-    s.SetDefaults();
-  }
+  TSandboxSettings s = ctx.config->SandboxSettings;
   s.mapSize = std::clamp(s.mapSize, 0, 3);
   s.terrainHeight = std::clamp(s.terrainHeight, 0, 4);
   s.windStrength = std::clamp(s.windStrength, 0, 3);

@@ -82,7 +82,7 @@ void SetStartValues(TGameContext& ctx, int32_t kind) {
       break;
     case newSandboxGame:
       game.jakiemisje = randomGame;
-      game.planeta = (ctx.config ? ctx.config->SandboxSettings.difficultyLevel : 1) - 1;
+      game.planeta = ctx.config->SandboxSettings.difficultyLevel - 1;
       break;
     default:
       game.jakiemisje = standardGame;

@@ -59,7 +59,7 @@ void BuildWorld(TGameContext& ctx, const std::string& name, const std::filesyste
 int32_t FighterCount(const TGameContext& ctx) {
   const int32_t d = ctx.game.difficultyLevel;
   if (ctx.game.sandboxMode) {
-    const int32_t count = ctx.config ? ctx.config->SandboxSettings.fightersCount : 0;
+    const int32_t count = ctx.config->SandboxSettings.fightersCount;
     return CheckedToInt<int32_t>(Round(3.5L * count));
   }
   if (ctx.game.rodzajmisji == fighterMission) return (d + 5) / 17 + 2;
@@ -250,7 +250,7 @@ void SetupMission(TGameContext& ctx, const std::string& name, const std::filesys
   seed(!(game.jakiemisje == randomGame || game.sandboxMode), kScenerySeed);
   ShadeTerrain(ctx);
   PlaceScenery(ctx, generated);
-  PlantBushes(ctx, ctx.config != nullptr && ctx.config->Display.ShowGrass);
+  PlantBushes(ctx, ctx.config->Display.ShowGrass);
   CloseTextureSeams(ctx);
 
   seed(standard && !game.sandboxMode, static_cast<uint32_t>(p) + kMissionStateSeed);

@@ -382,7 +382,11 @@ TEST(HudText, TheContinuePromptNamesTheKeyOfTheFinishControl) {
   EXPECT_EQ(FinishMissionKeyText(rig.ctx),
             rig.Config().GameController.Control(kCtlFinishMission).GetAsString());
   EXPECT_NE(FinishMissionKeyText(rig.ctx), "W");
+  // A context no program configured has the default configuration; one whose bindings were
+  // never made names no key.
   TGameContext bare;
+  EXPECT_EQ(FinishMissionKeyText(bare), "W");
+  bare.config->GameController.Clear();
   EXPECT_EQ(FinishMissionKeyText(bare), "");
 }
 
