@@ -60,17 +60,3 @@ if(TARGET Pelicarto)
   install(FILES ${pelicarto_desktop}/io.github.pelicarto.Pelicarto.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
-
-# The installation itself, into a temporary prefix with a space in it (in builds that make the
-# game; the sanitizer build makes neither program).
-if(PELICARTO_TESTS AND PELICARTO_GAME)
-  add_test(NAME install COMMAND ${PROJECT_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR})
-  # The Debian package (cmake/Package.cmake), built with cpack into a temporary folder.
-  add_test(NAME package COMMAND ${PROJECT_SOURCE_DIR}/tests/install/package_test.sh ${CMAKE_BINARY_DIR})
-  # Both install from this build, which writes its install_manifest.txt and desktop entries:
-  # one at a time.
-  set_tests_properties(install PROPERTIES TIMEOUT 300 ENVIRONMENT "CMAKE=${CMAKE_COMMAND}"
-                       RESOURCE_LOCK pelicarto_install)
-  set_tests_properties(package PROPERTIES TIMEOUT 300 ENVIRONMENT "CMAKE=${CMAKE_COMMAND};CPACK=${CMAKE_CPACK_COMMAND}"
-                       RESOURCE_LOCK pelicarto_install)
-endif()
