@@ -232,6 +232,33 @@ TEST_F(SdlInputTest, BackgroundWindowLetsGoOfEveryKey) {
   EXPECT_FALSE(input.GetKPressed(DIK_A));
 }
 
+// A key already held when the window takes the focus is taken up by the code its release will
+// come with, also for a key whose events SDL names otherwise (keypad comma, which SDL calls
+// keypad period): it must not stay down after it is let go.
+TEST_F(SdlInputTest, AKeyHeldWhileTheFocusComesBackIsTakenUpAndLetGo) {
+  if (!NeedXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  TSdlInput backend(window);
+  TPowerInput input(&backend);
+  ASSERT_EQ(input.Initialize(), 0);
+  ASSERT_EQ(input.Update(), 0);
+  other = SDL_CreateWindow("other", 330, 0, 200, 200, SDL_WINDOW_SHOWN);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(Focus(other));
+  constexpr int kKeypadComma = 0xB3, kKeypadPeriod = 0x53;
+  ASSERT_TRUE(RunTool({"xdotool", "keydown", "129"}));  // evdev 121 + 8
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(Focus(window));
+  EXPECT_TRUE(WaitFor([&] { return input.GetKbdKey(kKeypadComma); }, [&] { input.Update(); }));
+  EXPECT_FALSE(input.GetKbdKey(kKeypadPeriod));
+  ASSERT_TRUE(RunTool({"xdotool", "keyup", "129"}));
+  EXPECT_TRUE(WaitFor([&] { return !input.GetKbdKey(kKeypadComma); }, [&] { input.Update(); }));
+  for (int i = 0; i < 5; ++i) {
+    input.Update();
+    EXPECT_FALSE(input.GetKbdKey(kKeypadPeriod));
+    EXPECT_FALSE(input.GetKbdKey(kKeypadComma));
+  }
+}
+
 // Taps shorter than an update: X delivers the press and the release before the game reads the
 // keyboard again, and the game still sees one press per tap.
 TEST_F(SdlInputTest, TapsBetweenTwoUpdatesAreNotLost) {

@@ -39,12 +39,12 @@ class TForeground {
 
 // The owner window's key events, watched on SDL's event queue as they are queued and latched,
 // so that a tap shorter than a tick still reads as down for one update. Losing the focus lets
-// go of every key; on taking the focus the keys already held (SDL's own state) are taken up.
+// go of every key; on taking the focus the keys already held are taken up.
 //
-// On X11 the keys come from the X events themselves, by keycode (evdev code + 8), as the
-// settings program reads them: SDL names some keys by the keymap's symbol instead (keypad
-// comma arrives as keypad period, Zenkaku/Hankaku as the mode switch), and a control bound
-// to such a key in the settings program would never fire in the game.
+// On X11 the keys come from the X events themselves and the X server's keymap, by keycode
+// (evdev code + 8), as the settings program reads them: SDL names some keys by the keymap's
+// symbol instead (keypad comma arrives as keypad period, Zenkaku/Hankaku as the mode switch),
+// and a control bound to such a key in the settings program would never fire in the game.
 class TSdlKeyboard : public TKeyboardDevice {
  public:
   explicit TSdlKeyboard(SDL_Window* owner) : fg_(owner), windowId_(SDL_GetWindowID(owner)) {
@@ -52,6 +52,7 @@ class TSdlKeyboard : public TKeyboardDevice {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(owner, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
       x11Window_ = info.info.x11.window;
+      x11Display_ = info.info.x11.display;
       x11_ = true;
       wmEventsBefore_ = SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
@@ -66,13 +67,7 @@ class TSdlKeyboard : public TKeyboardDevice {
 
   bool Acquire() override {
     if (!fg_.Acquire()) return false;
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&count);
-    if (keys != nullptr) {
-      for (const auto& row : SdlScancodeTable()) {
-        if (static_cast<int>(row.source) < count && keys[row.source] != 0) latch_.KeyEvent(row.dik, true);
-      }
-    }
+    TakeHeldKeys();
     return true;
   }
   void Unacquire() override {
@@ -123,6 +118,26 @@ class TSdlKeyboard : public TKeyboardDevice {
     }
   }
 
+  // Keys already down when the window takes the focus, by the same codes their release will
+  // come with: the X server's keymap on X11, SDL's key state elsewhere.
+  void TakeHeldKeys() {
+    if (x11_) {
+      char keymap[32] = {};
+      XQueryKeymap(x11Display_, keymap);
+      for (uint32_t keycode = 8; keycode < 256; ++keycode) {
+        if ((static_cast<unsigned char>(keymap[keycode / 8]) & (1u << (keycode % 8))) == 0) continue;
+        if (const uint8_t dik = DikFromX11Keycode(keycode); dik != 0) latch_.KeyEvent(dik, true);
+      }
+      return;
+    }
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    if (keys == nullptr) return;
+    for (const auto& row : SdlScancodeTable()) {
+      if (static_cast<int>(row.source) < count && keys[row.source] != 0) latch_.KeyEvent(row.dik, true);
+    }
+  }
+
   // Alt+Enter switches between the window and full screen; the game never sees that Enter.
   static bool IsWindowToggle(uint8_t dik, bool alt) { return alt && (dik == 0x1C || dik == 0x9C); }
 
@@ -130,6 +145,7 @@ class TSdlKeyboard : public TKeyboardDevice {
   Uint32 windowId_;
   bool x11_ = false;
   Window x11Window_ = 0;
+  Display* x11Display_ = nullptr;
   Uint8 wmEventsBefore_ = SDL_DISABLE;
   TKeyLatch latch_;
 };
