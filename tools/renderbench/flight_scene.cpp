@@ -7,6 +7,7 @@
 #include "game/shell/menus.h"
 #include "game/shell/object_table.h"
 #include "game/shell/tick.h"
+#include "game/world/savegame.h"
 #include "shared/input/scan_codes.h"
 
 namespace pelicarto::tools {
@@ -68,6 +69,43 @@ void TSceneRig::StartFlight(uint32_t seed, int32_t mission, int32_t gridX, int32
     p.y = GroundHeightAt(ctx, p.x, p.z, p.y) + height;
     p.dx = p.dy = p.dz = 0;
   }
+}
+
+void TSceneRig::StartArrival(uint32_t seed, int32_t mission, int32_t sandboxSize, int32_t ticks) {
+  const size_t parts = ctx.player.elementy.size();
+  ctx.SetStartValues();
+  ctx.introActive = false;
+  if (ctx.player.elementy.size() != parts) ctx.player.elementy.assign(parts, TGraczElement{});
+  ctx.clockSeed = seed;
+  if (sandboxSize >= 0) {
+    config_.SandboxSettings.mapSize = sandboxSize;
+    MenuStartNewGame(ctx, env_, newSandboxGame);
+  } else {
+    ctx.standardStartMission = mission;
+    MenuStartNewGame(ctx, env_, newStandardGame);
+  }
+  while (ctx.game.etap == missionArrival && ctx.sequenceTicks < ticks) Tick();
+}
+
+void TSceneRig::StartDeparture(int32_t ticks) {
+  for (int32_t i = ctx.sequenceTicks; i < kSequenceSkipAfter - 1; ++i) Tick();
+  keyboard_.SetKeysDown({DIK_SPACE});
+  GameTick(ctx, env_);
+  keyboard_.ReleaseAllKeys();
+  // Back on the deck with the objective met and more: what the end of the mission leaves.
+  TGame& game = ctx.game;
+  TPlayer& p = ctx.player;
+  p.stoi = true;
+  p.namatce = true;
+  game.misjawypelniona = true;
+  game.czas = 95;
+  game.zabranych = game.minimum + 3;
+  game.dzialekzniszczonych = game.dzialekminimum + 2;
+  game.fightersDestroyed = game.fightersMinimum + 1;
+  ctx.missionClockEnabled = false;
+  game.etap = missionDeparture;
+  ctx.sequenceTicks = ctx.sequenceStepTicks = ctx.sequenceStep = 0;
+  while (game.etap == missionDeparture && !ctx.menuActive && ctx.sequenceTicks < ticks) Tick();
 }
 
 }  // namespace pelicarto::tools

@@ -1,7 +1,8 @@
 #pragma once
 // A game in a known state for drawing it outside the game's window: a context wired to a
 // configuration with the default settings and a scripted keyboard, the models the terrain pass
-// draws, and a flight over a generated world (the render tests and the render benchmark).
+// draws, and a flight over a generated world or the arrival and departure of a mission (the render
+// tests and the render benchmark).
 
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +32,17 @@ class TSceneRig {
   // lander `height` units above the ground at the grid point (gridX, gridZ) and lets `ticks`
   // flight ticks pass so that the camera has followed it.
   void StartFlight(uint32_t seed, int32_t mission, int32_t gridX, int32_t gridZ, double height, int32_t ticks);
+
+  // Starts a standard game at `mission` (1 to 25; the world is read from Data/<mission>.dmp, or
+  // generated for the missions that have no file), or a sandbox game with the map size
+  // `sandboxSize` (0 small to 3 big) when that is not negative, with the clock seed `seed` (so
+  // the sandbox's world and every draw of the run are the same each time), and runs its arrival
+  // until sequenceTicks is `ticks`.
+  void StartArrival(uint32_t seed, int32_t mission, int32_t sandboxSize, int32_t ticks);
+  // Runs the arrival of a started standard mission until it may be skipped and skips it, ends
+  // the mission as accomplished with the lander on the deck (some survivors, turrets or fighters
+  // beyond the minimum, time left) and runs its departure until sequenceTicks is `ticks`.
+  void StartDeparture(int32_t ticks);
 
   // Runs one game tick with no key held.
   void Tick();

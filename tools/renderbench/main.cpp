@@ -1,18 +1,21 @@
-// pelicarto-renderbench: frames per second of a flight frame. It starts its own virtual X server
-// (Xvfb), opens a window with Mesa's software OpenGL there, sets up a flight over a generated
+// pelicarto-renderbench: frames per second of a frame of the game. It starts its own virtual X
+// server (Xvfb), opens a window with Mesa's software OpenGL there, sets up a flight over a generated
 // world (a random game with a fixed seed, the lander hovering low over the terrain, the default
-// settings), and draws that frame again and again for a number of seconds, each frame with its
-// buffer swap. It prints the median and mean frame rate and the processor time of a frame.
+// settings), or the arrival or departure of a mission, and draws that frame again and again for a
+// number of seconds, each frame with its buffer swap. It prints the median and mean frame rate and
+// the processor time of a frame.
 //
 //   pelicarto-renderbench [--seconds N | --frames N] [--size WxH] [--grass on|off|both] [--game DIR]
 //                         [--seed N] [--mission N] [--shot FILE] [--no-cull] [--visibility N]
-//                         [--camera behind|above|orbit] [--scenery-range N] [--scene flight|menu|title]
+//                         [--camera behind|above|orbit] [--scenery-range N]
+//                         [--scene flight|menu|title|arrival|departure|floor] [--sandbox-size N]
+//                         [--sequence-ticks N] [--passes] [--rounds N]
 //
 // The world is generated for each grass setting (bushes are planted only when ShowGrass is on),
 // from the same seed. --visibility sets the configuration's VisibilityRange (default 90).
-// --no-cull draws the terrain the straightforward way (every row one quad strip, vertex by vertex)
-// and sends every piece of geometry to GL, also what cannot change a pixel; --shot writes the
-// frame as FILE.ppm / FILE-grass.ppm. --frames draws a fixed number of frames instead of running
+// --no-cull draws the terrain and the arrival's miniature the straightforward way (vertex by
+// vertex) and sends every piece of geometry to GL, also what cannot change a pixel; --shot writes
+// the frame as FILE.ppm / FILE-grass.ppm. --frames draws a fixed number of frames instead of running
 // for a time. --camera: behind the lander (the game's camera mode 2, the default), above (looking
 // down at the lander from 400 units up and 300 to the side) or orbit (the paused game's camera
 // circling the lander: every frame advances the tick counter, so the camera moves and the
@@ -20,6 +23,30 @@
 // (a different picture: for finding where the time goes). Every frame is the game's whole frame:
 // entities, effects and the HUD included. --scene menu draws the title menu (its space scene and
 // the credits) and --scene title the title sequence at a slide with its echoes, instead of a flight.
+//
+// --scene arrival is the arrival of standard mission --mission (1 to 25, default 5; the world is
+// read from the game folder's Data/<n>.dmp, or generated for mission 4), or with --sandbox-size N
+// (0 small to 3 big) of a sandbox game of that map size: the game's arrival runs tick by tick up to
+// the moment --sequence-ticks, by default the first tick from 250 on at which the title and the
+// briefing are typed out in full, so the letterbox, the turning wire-frame miniature of the terrain
+// and both texts are on the screen; every frame advances the tick counter, so the miniature turns.
+// --scene departure is the departure of standard mission --mission after it was accomplished with
+// some surplus, at the first tick from 250 on at which the result, the two bonus lines and the
+// closing text are all out (or --sequence-ticks).
+//
+// --scene floor only clears the buffers and swaps them: the floor of the machine at that size.
+//
+// --passes measures in one run what each pass of a mission frame costs: the whole frame, then the
+// frame with one pass left out at a time (the renderer's skipped steps; in the arrival also the
+// overlay without its miniature, drawn over an empty grid), and the floor of the machine (clearing
+// the buffers and swapping, nothing drawn, same size). Each is drawn --frames frames (20 unless
+// given), the whole list --rounds times (3) in turn, so that a change of the machine's load spreads
+// over all of them; the table gives each one's median frame time and processor time and a pass's
+// share of the whole frame (what leaving it out saves). Leaving a pass out also leaves its state
+// changes out, which may change what the later passes cost: in the arrival the table says how the
+// miniature was drawn.
+//
+// Measuring on a machine shaped like the target (two cores): taskset -c A,B with LP_NUM_THREADS=2.
 
 #include <algorithm>
 #include <chrono>
@@ -28,12 +55,15 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flight_scene.h"
 #include "game/assets/obj_model.h"
 #include "game/render/game_passes.h"
+#include "game/render/mission_overlays.h"
 #include "game/render/renderer.h"
 #include "gl_session.h"
 
@@ -58,6 +88,10 @@ struct TOptions {
   std::string shot;
   bool cull = true;
   int visibility = -1;  // the configuration's VisibilityRange; -1 keeps the default
+  int sandboxSize = -1;    // >= 0: the arrival of a sandbox game of this map size
+  int sequenceTicks = -1;  // the moment of the arrival or departure; -1 chooses it
+  bool passes = false;
+  int rounds = 3;
 };
 
 bool ParseOptions(int argc, char** argv, TOptions& o) {
@@ -71,7 +105,9 @@ bool ParseOptions(int argc, char** argv, TOptions& o) {
     } else if (a == "--scene") {
       if (i + 1 >= argc) return false;
       o.scene = argv[++i];
-      if (o.scene != "flight" && o.scene != "menu" && o.scene != "title") return false;
+      if (o.scene != "flight" && o.scene != "menu" && o.scene != "title" && o.scene != "arrival" &&
+          o.scene != "departure" && o.scene != "floor")
+        return false;
     } else if (a == "--camera") {
       o.camera = value();
     } else if (a == "--scenery-range") {
@@ -93,13 +129,25 @@ bool ParseOptions(int argc, char** argv, TOptions& o) {
       o.cull = false;
     } else if (a == "--visibility") {
       o.visibility = std::atoi(value().c_str());
+    } else if (a == "--sandbox-size") {
+      o.sandboxSize = std::atoi(value().c_str());
+      if (o.sandboxSize < 0 || o.sandboxSize > 3) return false;
+    } else if (a == "--sequence-ticks") {
+      o.sequenceTicks = std::atoi(value().c_str());
+      if (o.sequenceTicks < 0) return false;
+    } else if (a == "--passes") {
+      o.passes = true;
+    } else if (a == "--rounds") {
+      o.rounds = std::atoi(value().c_str());
     } else {
       return false;
     }
   }
-  return o.seconds > 0 && o.frames >= 0 && o.width > 0 && o.height > 0 &&
+  if (o.passes && o.frames == 0) o.frames = 20;
+  return o.seconds > 0 && o.frames >= 0 && o.width > 0 && o.height > 0 && o.rounds > 0 &&
          (o.grass == "on" || o.grass == "off" || o.grass == "both") &&
-         (o.camera == "behind" || o.camera == "above" || o.camera == "orbit");
+         (o.camera == "behind" || o.camera == "above" || o.camera == "orbit") &&
+         (o.sandboxSize < 0 || o.scene == "arrival") && o.mission >= 1;
 }
 
 void WritePpm(const std::string& file, int w, int h, const std::vector<uint8_t>& rgb) {
@@ -158,35 +206,223 @@ void PlaceCamera(TSceneRig& rig, const std::string& camera) {
   }
 }
 
-// Draws the frame for `seconds` (or `frames` frames) and returns the frame times in seconds; `cpu` receives the
-// processor time of this process (every thread of the driver included) per frame, `mainCpu` that
-// of the thread that draws (the driver's vertex work and the game's own calls).
-std::vector<double> Run(TRenderer& renderer, TSceneRig& rig, TGlWindow& window, double seconds, int frames,
-                        bool moving, double& cpu, double& mainCpu) {
+// The game's passes, with the arrival's miniature that can be left out of its overlay: the overlay
+// is then drawn over an empty grid (nothing else reads the grid in the overlay pass).
+class TBenchPasses final : public pelicarto::TRenderPasses {
+ public:
+  bool miniature = true;
+
+  void BuildDisplayLists(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override {
+    game_.BuildDisplayLists(c, s);
+  }
+  void CreateFont(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.CreateFont(c, s); }
+  void DrawTitleSequence(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override {
+    game_.DrawTitleSequence(c, s);
+  }
+  void DrawMenuScreen(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawMenuScreen(c, s); }
+  void DrawMothership(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawMothership(c, s); }
+  void DrawPlanet(pelicarto::TGameContext& c, pelicarto::TRenderState& s, bool near, double scale) override {
+    game_.DrawPlanet(c, s, near, scale);
+  }
+  void DrawLander(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawLander(c, s); }
+  void DrawTurrets(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawTurrets(c, s); }
+  void DrawSurvivors(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawSurvivors(c, s); }
+  void DrawDebris(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawDebris(c, s); }
+  void DrawRockets(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawRockets(c, s); }
+  void DrawFighters(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawFighters(c, s); }
+  void DrawCockpit(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawCockpit(c, s); }
+  void DrawGroundShadows(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override {
+    game_.DrawGroundShadows(c, s);
+  }
+  void DrawSmoke(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawSmoke(c, s); }
+  void DrawSparks(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawSparks(c, s); }
+  void DrawMissionTitle(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override {
+    if (miniature) {
+      game_.DrawMissionTitle(c, s);
+      return;
+    }
+    pelicarto::TGrid grid;
+    std::swap(grid, c.ground.pk);
+    game_.DrawMissionTitle(c, s);
+    std::swap(grid, c.ground.pk);
+  }
+  void DrawMissionResult(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override {
+    game_.DrawMissionResult(c, s);
+  }
+  void DrawHud(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawHud(c, s); }
+
+ private:
+  pelicarto::TGamePasses game_;
+};
+
+// Frame times of one measured drawing, and the processor time a frame: of this process (every
+// thread of the driver included) and of the thread that draws (the driver's vertex work and the
+// game's own calls).
+struct TTimes {
+  std::vector<double> frames;
+  double cpu = 0, mainCpu = 0;  // seconds, summed over the frames
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Draws `frame` for `seconds` (or `frames` frames), each followed by the buffer swap, and adds the
+// times to `times`. A few frames go first, so that caches and the driver's compiled shaders are warm.
+void Run(TGlWindow& window, const std::function<void()>& frame, double seconds, int frames, TTimes& times) {
   using clock = std::chrono::steady_clock;
-  std::vector<double> times;
-  // A few frames first, so that caches and the driver's compiled shaders are warm.
   for (int i = 0; i < 5; ++i) {
-    renderer.RenderEvent(rig.ctx, window.Width(), window.Height());
+    frame();
     window.Swap();
   }
   const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   const double mainStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
   const auto start = clock::now();
   auto last = start;
-  while (frames > 0 ? static_cast<int>(times.size()) < frames
-                    : std::chrono::duration<double>(last - start).count() < seconds) {
-    if (moving) rig.ctx.tickCount += 3;
-    renderer.RenderEvent(rig.ctx, window.Width(), window.Height());
+  int drawn = 0;
+  while (frames > 0 ? drawn < frames : std::chrono::duration<double>(last - start).count() < seconds) {
+    frame();
     window.Swap();
     const auto now = clock::now();
-    times.push_back(std::chrono::duration<double>(now - last).count());
+    times.frames.push_back(std::chrono::duration<double>(now - last).count());
     last = now;
+    ++drawn;
   }
-  const double drawn = std::max<double>(1, static_cast<double>(times.size()));
-  cpu = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / drawn;
-  mainCpu = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / drawn;
-  return times;
+  times.cpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+  times.mainCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart;
+}
+
+// One line of the benchmark's result.
+void PrintTimes(const char* label, const TTimes& t) {
+  if (t.frames.empty()) return;
+  double total = 0;
+  for (double f : t.frames) total += f;
+  const double n = static_cast<double>(t.frames.size());
+  const double median = Median(t.frames);
+  std::printf("%s: %zu frames, median %.1f fps (%.2f ms), mean %.1f fps; processor time a frame %.1f ms, %.1f ms "
+              "of it in the drawing thread\n",
+              label, t.frames.size(), 1 / median, 1000 * median, n / total, 1000 * t.cpu / n, 1000 * t.mainCpu / n);
+}
+
+// A frame of the scene with some of it left out.
+struct TVariant {
+  std::string label;
+  uint32_t skippedSteps = 0;
+  bool miniature = true;
+  bool floor = false;  // only the clear and the swap
+};
+
+// The passes a mission frame of this stage draws, each to be left out in turn.
+std::vector<TVariant> VariantsOf(const pelicarto::TGameContext& ctx) {
+  const auto step = [](int n) { return 1u << n; };
+  std::vector<TVariant> v{{"whole frame"}};
+  switch (ctx.game.etap) {
+    case pelicarto::missionArrival:
+      v.push_back({"without the star sphere (5)", step(5)});
+      if (ctx.sequenceStep == 0) v.push_back({"without the planet (12)", step(12)});
+      v.push_back({"without the mothership (14)", step(14)});
+      if (ctx.sequenceStep == 1) v.push_back({"without the lander (15)", step(15)});
+      v.push_back({"without the ground shadows (18)", step(18)});
+      v.push_back({"without smoke and sparks (20)", step(20)});
+      v.push_back({"without the overlay (22)", step(22)});
+      v.push_back({"without the miniature (overlay over an empty grid)", 0, false});
+      break;
+    case pelicarto::missionDeparture:
+      v.push_back({"without the star sphere (5)", step(5)});
+      if (ctx.sequenceStep == 2) v.push_back({"without the planet (12)", step(12)});
+      v.push_back({"without the mothership (14)", step(14)});
+      v.push_back({"without the ground shadows (18)", step(18)});
+      v.push_back({"without smoke and sparks (20)", step(20)});
+      v.push_back({"without the overlay (22)", step(22)});
+      break;
+    default:
+      if (ctx.starsVisibility > 0) v.push_back({"without the star sphere (6)", step(6)});
+      v.push_back({"without the mothership (8)", step(8)});
+      if (ctx.ground.widac > 0) v.push_back({"without the sky and clouds (9)", step(9)});
+      v.push_back({"without the terrain and bushes (10)", step(10)});
+      v.push_back({"without the lander (15)", step(15)});
+      v.push_back({"without turrets to fighters (16)", step(16)});
+      v.push_back({"without the ground shadows (18)", step(18)});
+      v.push_back({"without smoke and sparks (20)", step(20)});
+      v.push_back({"without the HUD (22)", step(22)});
+      break;
+  }
+  v.push_back({"floor: clear and swap only", 0, true, true});
+  return v;
+}
+
+// Draws the scene `frames` times, or measures its passes (--passes), and prints the result.
+void Measure(TRenderer& renderer, TBenchPasses& passes, TSceneRig& rig, TGlWindow& window, const TOptions& o,
+             bool moving, const char* label) {
+  const auto frame = [&] {
+    if (moving) rig.ctx.tickCount += 3;
+    renderer.RenderEvent(rig.ctx, window.Width(), window.Height());
+  };
+  if (!o.passes) {
+    TTimes t;
+    Run(window, frame, o.seconds, o.frames, t);
+    PrintTimes(label, t);
+    return;
+  }
+  const auto floor = [&] {
+    glViewport(0, 0, window.Width(), window.Height());
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  };
+  std::vector<TVariant> variants = VariantsOf(rig.ctx);
+  std::vector<TTimes> times(variants.size());
+  // In the arrival: whether the miniature could be drawn as an image (leaving a pass out can leave
+  // another state for the overlay, and GL then draws the lines).
+  const bool arrival = rig.ctx.game.etap == pelicarto::missionArrival;
+  std::vector<bool> image(variants.size(), false);
+  const int32_t ticks = rig.ctx.tickCount;
+  for (int round = 0; round < o.rounds; ++round)
+    for (size_t i = 0; i < variants.size(); ++i) {
+      // Every variant sees the same moments of the turning miniature.
+      rig.ctx.tickCount = ticks;
+      renderer.SetSkippedSteps(variants[i].skippedSteps);
+      passes.miniature = variants[i].miniature;
+      if (variants[i].floor) {
+        Run(window, floor, o.seconds, o.frames, times[i]);
+      } else {
+        Run(window, frame, o.seconds, o.frames, times[i]);
+        image[i] = pelicarto::LastMiniatureDrawing() == pelicarto::TMiniatureDrawing::image;
+      }
+    }
+  renderer.SetSkippedSteps(0);
+  passes.miniature = true;
+  rig.ctx.tickCount = ticks;
+  std::printf("%s, passes (%d rounds of %d frames each; share = what leaving it out saves of the whole frame):\n",
+              label, o.rounds, o.frames);
+  std::printf("| %-52s | %9s | %6s | %9s | %6s | %9s |%s\n", "frame", "median ms", "share", "cpu ms", "share",
+              "thread ms", arrival ? " miniature |" : "");
+  const double whole = Median(times[0].frames);
+  const double wholeCpu = times[0].cpu / static_cast<double>(std::max<size_t>(1, times[0].frames.size()));
+  for (size_t i = 0; i < variants.size(); ++i) {
+    const double n = static_cast<double>(std::max<size_t>(1, times[i].frames.size()));
+    const double median = Median(times[i].frames), cpu = times[i].cpu / n;
+    const bool share = i > 0 && !variants[i].floor;
+    char wallShare[16] = "", cpuShare[16] = "";
+    if (share) {
+      std::snprintf(wallShare, sizeof wallShare, "%.0f %%", 100 * (whole - median) / whole);
+      std::snprintf(cpuShare, sizeof cpuShare, "%.0f %%", 100 * (wholeCpu - cpu) / wholeCpu);
+    }
+    const char* miniature = !arrival ? "" : variants[i].floor || !variants[i].miniature ? "           |"
+                                          : image[i] ? " image     |" : " GL lines  |";
+    std::printf("| %-52s | %9.2f | %6s | %9.2f | %6s | %9.2f |%s\n", variants[i].label.c_str(), 1000 * median,
+                wallShare, 1000 * cpu, cpuShare, 1000 * times[i].mainCpu / n, miniature);
+  }
+}
+
+// The first tick from 250 on at which the stage's texts are typed out in full.
+int32_t ChosenArrivalTicks(const pelicarto::TGameContext& ctx) {
+  const int32_t title = pelicarto::TextLength(pelicarto::MissionTitleLine(ctx));
+  return std::max(250, 2 * title + 20 + pelicarto::TextLength(ctx.game.tekstintro));
+}
+int32_t ChosenDepartureTicks(const pelicarto::TGameContext& ctx) {
+  const int32_t title = pelicarto::TextLength(pelicarto::MissionResultLine(ctx));
+  return std::max(250, 2 * title + 20 + 2 * pelicarto::TextLength(pelicarto::ClosingText(ctx)));
 }
 
 }  // namespace
@@ -198,7 +434,8 @@ int main(int argc, char** argv) {
                  "usage: pelicarto-renderbench [--seconds N | --frames N] [--size WxH] [--grass on|off|both]\n"
                  "                             [--game DIR] [--seed N] [--mission N] [--shot FILE] [--no-cull]\n"
                  "                             [--visibility N] [--camera behind|above|orbit] [--scenery-range N]\n"
-                 "                             [--scene flight|menu|title]\n");
+                 "                             [--scene flight|menu|title|arrival|departure|floor] [--sandbox-size N]\n"
+                 "                             [--sequence-ticks N] [--passes] [--rounds N]\n");
     return 2;
   }
   TPrivateXServer x(o.width, o.height);
@@ -219,7 +456,7 @@ int main(int argc, char** argv) {
   }
   if (o.visibility >= 0) rig.Config().Display.VisibilityRange = o.visibility;
   TRenderer renderer;
-  pelicarto::TGamePasses passes;
+  TBenchPasses passes;
   renderer.SetPasses(&passes);
   renderer.SetDataFolder(o.game / "Data");
   renderer.ConfigLoaded(rig.Config().Display.VisibilityRange);
@@ -238,7 +475,26 @@ int main(int argc, char** argv) {
   std::printf("renderer: %s, %dx%d, VisibilityRange %d%s, camera %s\n", window.Renderer().c_str(), o.width,
               o.height, rig.Config().Display.VisibilityRange, o.cull ? "" : ", no culling", o.camera.c_str());
 
-  if (o.scene != "flight") {
+  const auto shot = [&](const std::string& file) {
+    renderer.RenderEvent(rig.ctx, window.Width(), window.Height());
+    WritePpm(file, o.width, o.height, window.ReadBackBuffer());
+    window.Swap();
+  };
+
+  if (o.scene == "floor") {
+    // Clearing the buffers and swapping them, nothing drawn: what any frame of this size costs.
+    TTimes t;
+    Run(window,
+        [&] {
+          glViewport(0, 0, window.Width(), window.Height());
+          glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        },
+        o.seconds, o.frames, t);
+    PrintTimes("floor", t);
+    return 0;
+  }
+
+  if (o.scene == "menu" || o.scene == "title") {
     // The screens outside a mission: the title sequence at a slide with its echoes, or the title
     // menu with the credits scrolling.
     pelicarto::TGameContext& ctx = rig.ctx;
@@ -248,19 +504,46 @@ int main(int argc, char** argv) {
     ctx.introSlide = 2;
     ctx.introSlideTicks = 150;
     ctx.menuTicks = 600;
-    double cpu = 0, mainCpu = 0;
-    std::vector<double> times = Run(renderer, rig, window, o.seconds, o.frames, false, cpu, mainCpu);
-    if (times.empty()) return 0;
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    std::printf("%s: %zu frames, median %.1f fps (%.2f ms); processor time a frame %.1f ms, %.1f ms of it in the "
-                "drawing thread\n",
-                o.scene.c_str(), times.size(), 1 / median, 1000 * median, 1000 * cpu, 1000 * mainCpu);
-    if (!o.shot.empty()) {
-      renderer.RenderEvent(rig.ctx, window.Width(), window.Height());
-      WritePpm(o.shot + ".ppm", o.width, o.height, window.ReadBackBuffer());
-      window.Swap();
+    if (o.passes) std::printf("(--passes measures mission frames only; the whole frame follows)\n");
+    TTimes t;
+    Run(window, [&] { renderer.RenderEvent(rig.ctx, window.Width(), window.Height()); }, o.seconds, o.frames, t);
+    PrintTimes(o.scene.c_str(), t);
+    if (!o.shot.empty()) shot(o.shot + ".ppm");
+    return 0;
+  }
+
+  if (o.scene == "arrival" || o.scene == "departure") {
+    pelicarto::TGameContext& ctx = rig.ctx;
+    const bool arrival = o.scene == "arrival";
+    // The texts are known once the mission is set up; the arrival then runs on to the moment.
+    rig.StartArrival(o.seed, o.mission, o.sandboxSize, 1);
+    if (arrival) {
+      const int32_t ticks = o.sequenceTicks >= 0 ? o.sequenceTicks : ChosenArrivalTicks(ctx);
+      rig.StartArrival(o.seed, o.mission, o.sandboxSize, ticks);
+    } else {
+      ctx.game.misjawypelniona = true;  // the closing text of an accomplished mission
+      const int32_t ticks = o.sequenceTicks >= 0 ? o.sequenceTicks : ChosenDepartureTicks(ctx);
+      rig.StartDeparture(ticks);
     }
+    const pelicarto::TGround& g = ctx.ground;
+    if (o.sandboxSize >= 0) {
+      std::printf("sandbox game, map size %d: ", o.sandboxSize);
+    } else {
+      std::printf("standard mission %d (%s): ", o.mission, pelicarto::MissionTitleLine(ctx).c_str());
+    }
+    std::printf("world %dx%d points (%d; the arrival's miniature draws %d quads), %s at sequenceTicks %d, step %d\n",
+                g.wx, g.wz, g.wx * g.wz, g.wx > 1 && g.wz > 1 ? (g.wx - 1) * (g.wz - 1) : 0,
+                arrival ? "arrival" : "departure", ctx.sequenceTicks, ctx.sequenceStep);
+    if (ctx.game.etap != (arrival ? pelicarto::missionArrival : pelicarto::missionDeparture)) {
+      std::fprintf(stderr, "renderbench: the %s ended before sequenceTicks %d\n", o.scene.c_str(), o.sequenceTicks);
+      return 1;
+    }
+    Measure(renderer, passes, rig, window, o, arrival, o.scene.c_str());
+    if (arrival)
+      std::printf("the miniature was drawn %s\n", pelicarto::LastMiniatureDrawing() == pelicarto::TMiniatureDrawing::image
+                                                        ? "on the processor and blended over the frame as one image"
+                                                        : "as GL's smooth lines");
+    if (!o.shot.empty()) shot(o.shot + ".ppm");
     return 0;
   }
 
@@ -269,23 +552,9 @@ int main(int argc, char** argv) {
     rig.Config().Display.ShowGrass = grass;
     rig.StartFlight(o.seed, o.mission, 40, 40, 30, 240);
     PrintScene(rig, renderer);
-    double cpu = 0, mainCpu = 0;
     PlaceCamera(rig, o.camera);
-    std::vector<double> times = Run(renderer, rig, window, o.seconds, o.frames, o.camera == "orbit", cpu, mainCpu);
-    if (times.empty()) continue;
-    double total = 0;
-    for (double t : times) total += t;
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    std::printf("grass %-3s: %zu frames, median %.1f fps (%.2f ms), mean %.1f fps; processor time a frame "
-                "%.1f ms, %.1f ms of it in the drawing thread\n",
-                grass ? "on" : "off", times.size(), 1 / median, 1000 * median,
-                static_cast<double>(times.size()) / total, 1000 * cpu, 1000 * mainCpu);
-    if (!o.shot.empty()) {
-      renderer.RenderEvent(rig.ctx, window.Width(), window.Height());
-      WritePpm(o.shot + (grass ? "-grass.ppm" : ".ppm"), o.width, o.height, window.ReadBackBuffer());
-      window.Swap();
-    }
+    Measure(renderer, passes, rig, window, o, o.camera == "orbit", grass ? "grass on " : "grass off");
+    if (!o.shot.empty()) shot(o.shot + (grass ? "-grass.ppm" : ".ppm"));
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-# pelicarto-renderbench (frames per second of a flight frame) and the GL session and flight scene
+# pelicarto-renderbench (frames per second of a frame of the game) and the GL session and flight scene
 # it shares with the render tests. Included from src/game/render/render.cmake.
 find_package(SDL2 REQUIRED)
 set(renderbench_dir ${PROJECT_SOURCE_DIR}/tools/renderbench)
@@ -21,6 +21,10 @@ function(pelicarto_render_needs_data)
         add_dependencies(${target} pelicarto_art)
       endif()
     endforeach()
+  endif()
+  # The arrival and departure of standard missions read their worlds from the mission files.
+  if(TARGET pelicarto_campaign_files)
+    add_dependencies(pelicarto-renderbench pelicarto_campaign_files)
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL pelicarto_render_needs_data)

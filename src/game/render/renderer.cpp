@@ -182,53 +182,58 @@ void TRenderer::RenderMission(TGameContext& ctx, float brightness) {
   const bool landerAlive = ctx.player.zyje;
   const bool showGrass = ctx.config != nullptr && ctx.config->Display.ShowGrass;
   TRenderPasses& passes = *passes_;
+  const auto drawn = [this](int step) { return ((skippedSteps_ >> step) & 1u) == 0; };
 
   SetGlobalAmbient(brightness, brightness, brightness, 1);                 // 1
   SetupCamera(ctx);                                                        // 2
   glEnable(GL_LIGHTING);                                                   // 3
   glEnable(GL_RESCALE_NORMAL);
   SetupLights(ctx);                                                        // 4
-  if (space) DrawStarSphere(ctx, state_, false);                           // 5
-  if (flight && ctx.starsVisibility > 0) DrawStarSphere(ctx, state_, true);  // 6
+  if (space && drawn(5)) DrawStarSphere(ctx, state_, false);               // 5
+  if (flight && ctx.starsVisibility > 0 && drawn(6)) DrawStarSphere(ctx, state_, true);  // 6
   glEnable(GL_CULL_FACE);                                                  // 7
   glCullFace(GL_BACK);
-  if (flight) passes.DrawMothership(ctx, state_);                          // 8
-  if (flight && ctx.ground.widac > 0) {                                    // 9
+  if (flight && drawn(8)) passes.DrawMothership(ctx, state_);              // 8
+  if (flight && ctx.ground.widac > 0 && drawn(9)) {                        // 9
     DrawStarSphere(ctx, state_, true);
     DrawSkyAndClouds(ctx, state_);
   }
-  if (flight) {                                                            // 10
+  if (flight && drawn(10)) {                                               // 10
     DrawTerrain(ctx, state_, passes);
     DrawBushes(ctx, state_, showGrass);
   }
   if (space) glDisable(GL_FOG);                                            // 11
-  if (departure && ctx.sequenceStep == 2) {                                // 12
+  if (departure && ctx.sequenceStep == 2 && drawn(12)) {                   // 12
     const int32_t c = ctx.sequenceStepTicks;
     if (c < 350 || game.rodzajmisji != rescueMission)
       passes.DrawPlanet(ctx, state_, true, 1);
     else if (c > 350 && c < 650)
       passes.DrawPlanet(ctx, state_, true, (650 - c) / 300.0);
   }
-  if (arrival && ctx.sequenceStep == 0) passes.DrawPlanet(ctx, state_, false, 0.3);
+  if (arrival && ctx.sequenceStep == 0 && drawn(12)) passes.DrawPlanet(ctx, state_, false, 0.3);
   if (space) glFogf(GL_FOG_DENSITY, 0.0005f);                              // 13
-  if (space) passes.DrawMothership(ctx, state_);                           // 14
-  if ((arrival && ctx.sequenceStep == 1) ||                                // 15
-      (flight && (ctx.cameraMode != 7 || game.pauza) && landerAlive))
+  if (space && drawn(14)) passes.DrawMothership(ctx, state_);              // 14
+  if (((arrival && ctx.sequenceStep == 1) ||                               // 15
+       (flight && (ctx.cameraMode != 7 || game.pauza) && landerAlive)) &&
+      drawn(15))
     passes.DrawLander(ctx, state_);
-  if (flight) {                                                            // 16
+  if (flight && drawn(16)) {                                               // 16
     passes.DrawTurrets(ctx, state_);
     passes.DrawSurvivors(ctx, state_);
     passes.DrawDebris(ctx, state_);
     passes.DrawRockets(ctx, state_);
     passes.DrawFighters(ctx, state_);
   }
-  if (flight && ctx.cameraMode == 7 && landerAlive) passes.DrawCockpit(ctx, state_);  // 17
-  passes.DrawGroundShadows(ctx, state_);                                   // 18
+  if (flight && ctx.cameraMode == 7 && landerAlive && drawn(17)) passes.DrawCockpit(ctx, state_);  // 17
+  if (drawn(18)) passes.DrawGroundShadows(ctx, state_);                    // 18
   if (space) glDisable(GL_FOG);                                            // 19
-  passes.DrawSmoke(ctx, state_);                                           // 20
-  passes.DrawSparks(ctx, state_);
+  if (drawn(20)) {                                                         // 20
+    passes.DrawSmoke(ctx, state_);
+    passes.DrawSparks(ctx, state_);
+  }
   if (space) glEnable(GL_FOG);                                             // 21
-  if (arrival)                                                             // 22
+  if (!drawn(22)) return;                                                  // 22
+  if (arrival)
     passes.DrawMissionTitle(ctx, state_);
   else if (departure)
     passes.DrawMissionResult(ctx, state_);

@@ -81,6 +81,14 @@ class TRenderer {
   TRenderState& State() { return state_; }
   const TRenderState& State() const { return state_; }
 
+  // For measuring what each pass of a mission frame costs (the render benchmark leaves one out at
+  // a time; the game never sets this). Bit n leaves out drawing step n of RenderMission's numbered
+  // list: 5, 6 star sphere, 8 and 14 mothership, 9 sky and clouds, 10 terrain and bushes, 12 planet,
+  // 15 lander, 16 turrets to fighters, 17 cockpit, 18 ground shadows, 20 smoke and sparks, 22 the
+  // 2D overlay. The steps that only set state are always done. 0 (the default) draws everything.
+  void SetSkippedSteps(uint32_t steps) { skippedSteps_ = steps; }
+  uint32_t SkippedSteps() const { return skippedSteps_; }
+
  private:
   void ApplyRenderRequests(const TRenderRequests& requests);
   void RenderFrame(TGameContext& ctx);
@@ -100,6 +108,7 @@ class TRenderer {
     float density, start, end;
   };
   std::optional<TAppliedFog> appliedFog_;
+  uint32_t skippedSteps_ = 0;
 };
 
 }  // namespace pelicarto
