@@ -161,7 +161,7 @@ void TRenderer::SetupScreenLight(float brightness, bool menu) {
 }
 
 void TRenderer::RenderFrame(TGameContext& ctx) {
-  const float brightness = ctx.config != nullptr ? static_cast<float>(ctx.config->Display.Brightness) / 10 : 0.0f;
+  const float brightness = static_cast<float>(ctx.config->Display.Brightness) / 10;
   if (ctx.introActive) {
     SetupScreenLight(brightness, false);
     passes_->DrawTitleSequence(ctx, state_);
@@ -180,7 +180,7 @@ void TRenderer::RenderMission(TGameContext& ctx, float brightness) {
   const bool departure = game.etap == missionDeparture;
   const bool space = arrival || departure;
   const bool landerAlive = ctx.player.zyje;
-  const bool showGrass = ctx.config != nullptr && ctx.config->Display.ShowGrass;
+  const bool showGrass = ctx.config->Display.ShowGrass;
   TRenderPasses& passes = *passes_;
   const auto drawn = [this](int step) { return ((skippedSteps_ >> step) & 1u) == 0; };
 
