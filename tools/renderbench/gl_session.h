@@ -7,28 +7,14 @@
 
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <vector>
+
+#include "support/private_x_server.h"
 
 namespace pelicarto::tools {
 
-// Xvfb on a free display for the lifetime of the object; DISPLAY points at it meanwhile.
-class TPrivateXServer {
- public:
-  TPrivateXServer(int width, int height);
-  ~TPrivateXServer();
-  TPrivateXServer(const TPrivateXServer&) = delete;
-  TPrivateXServer& operator=(const TPrivateXServer&) = delete;
-
-  bool Running() const { return pid_ > 0 && !display_.empty(); }
-  const std::string& Display() const { return display_; }
-  const std::string& Error() const { return error_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-  std::string error_;
-};
+// The private X server the session runs on.
+using test::TPrivateXServer;
 
 // An SDL window of width x height with a double-buffered OpenGL 2.1 compatibility context (depth
 // buffer of 24 bits) made current.

@@ -5,7 +5,7 @@ set(renderbench_dir ${PROJECT_SOURCE_DIR}/tools/renderbench)
 
 add_library(pelicarto_render_rig STATIC ${renderbench_dir}/gl_session.cpp ${renderbench_dir}/flight_scene.cpp)
 target_include_directories(pelicarto_render_rig PUBLIC ${renderbench_dir})
-target_link_libraries(pelicarto_render_rig PUBLIC pelicarto_render SDL2::SDL2)
+target_link_libraries(pelicarto_render_rig PUBLIC pelicarto_render pelicarto_xserver SDL2::SDL2)
 
 add_executable(pelicarto-renderbench ${renderbench_dir}/main.cpp)
 target_link_libraries(pelicarto-renderbench PRIVATE pelicarto_render_rig)

@@ -1,6 +1,6 @@
 #pragma once
-// A private virtual X server (Xvfb) for tests that open windows: started on a free display of
-// its own, so a test never touches the user's screen, and stopped with the object. While it
+// A private virtual X server (Xvfb) for the tests and tools that open windows: started on a free
+// display of its own, so they never touch the user's screen, and stopped with the object. While it
 // runs, DISPLAY points at it and SDL is told to use X11.
 
 #include <sys/types.h>
