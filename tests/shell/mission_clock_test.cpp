@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <vector>
 
 #include "game/world/context.h"
 
@@ -19,88 +18,85 @@ struct TManualMs final : TTimerClock {
   uint32_t ms = 0;
 };
 
-void Poll(TMissionClock& clock, TManualMs& now, TGameContext& ctx, uint32_t ms) {
-  now.ms = ms;
-  clock.Poll(ctx);
-}
+// The mission clock on a hand-moved millisecond clock, with `czas` seconds left.
+class MissionClock : public ::testing::Test {
+ protected:
+  void Start(int32_t czas, bool enabled) {
+    ctx.game.czas = czas;
+    ctx.missionClockEnabled = enabled;
+  }
+  void Poll(uint32_t ms) {
+    now.ms = ms;
+    clock.Poll(ctx);
+  }
 
-TEST(MissionClock, TakesOneSecondOffPerFullSecondWhileEnabled) {
   TGameContext ctx;
-  ctx.game.czas = 100;
   TManualMs now;
-  TMissionClock clock(now);
-  Poll(clock, now, ctx, 5000);
+  TMissionClock clock{now};
+};
+
+TEST_F(MissionClock, TakesOneSecondOffPerFullSecondWhileEnabled) {
+  Start(100, false);
+  Poll(5000);
   EXPECT_FALSE(clock.Running());
   ctx.missionClockEnabled = true;
-  Poll(clock, now, ctx, 5000);  // switched on: a fresh second starts
+  Poll(5000);  // switched on: a fresh second starts
   EXPECT_TRUE(clock.Running());
-  Poll(clock, now, ctx, 5999);
+  Poll(5999);
   EXPECT_EQ(ctx.game.czas, 100);
-  Poll(clock, now, ctx, 6000);
+  Poll(6000);
   EXPECT_EQ(ctx.game.czas, 99);
-  Poll(clock, now, ctx, 6500);
+  Poll(6500);
   EXPECT_EQ(ctx.game.czas, 99);
-  Poll(clock, now, ctx, 7003);  // late polls do not shift the seconds that follow
+  Poll(7003);  // late polls do not shift the seconds that follow
   EXPECT_EQ(ctx.game.czas, 98);
-  Poll(clock, now, ctx, 8000);
+  Poll(8000);
   EXPECT_EQ(ctx.game.czas, 97);
 }
 
-TEST(MissionClock, StandsStillWhileDisabledAndRestartsItsSecond) {
-  TGameContext ctx;
-  ctx.game.czas = 10;
-  ctx.missionClockEnabled = true;
-  TManualMs now;
-  TMissionClock clock(now);
-  Poll(clock, now, ctx, 0);
-  Poll(clock, now, ctx, 900);
+TEST_F(MissionClock, StandsStillWhileDisabledAndRestartsItsSecond) {
+  Start(10, true);
+  Poll(0);
+  Poll(900);
   ctx.missionClockEnabled = false;  // paused just before the second was full
-  Poll(clock, now, ctx, 1000);
-  Poll(clock, now, ctx, 5000);
+  Poll(1000);
+  Poll(5000);
   EXPECT_EQ(ctx.game.czas, 10);
   ctx.missionClockEnabled = true;
-  Poll(clock, now, ctx, 5100);
-  Poll(clock, now, ctx, 6099);
+  Poll(5100);
+  Poll(6099);
   EXPECT_EQ(ctx.game.czas, 10);
-  Poll(clock, now, ctx, 6100);
+  Poll(6100);
   EXPECT_EQ(ctx.game.czas, 9);
 }
 
-TEST(MissionClock, ALongStallCountsAsOneSecond) {
-  TGameContext ctx;
-  ctx.game.czas = 10;
-  ctx.missionClockEnabled = true;
-  TManualMs now;
-  TMissionClock clock(now);
-  Poll(clock, now, ctx, 0);
-  Poll(clock, now, ctx, 4500);
+TEST_F(MissionClock, ALongStallCountsAsOneSecond) {
+  Start(10, true);
+  Poll(0);
+  Poll(4500);
   EXPECT_EQ(ctx.game.czas, 9);
-  Poll(clock, now, ctx, 5400);
+  Poll(5400);
   EXPECT_EQ(ctx.game.czas, 9);
-  Poll(clock, now, ctx, 5500);
+  Poll(5500);
   EXPECT_EQ(ctx.game.czas, 8);
 }
 
 // The millisecond clock wraps round after about 49.7 days; a second across the wrap is a
 // second like any other.
-TEST(MissionClock, SecondsAcrossTheWrapOfTheMillisecondClock) {
-  TGameContext ctx;
-  ctx.game.czas = 10;
-  ctx.missionClockEnabled = true;
-  TManualMs now;
-  TMissionClock clock(now);
-  Poll(clock, now, ctx, 0xFFFFFC00u);  // 1024 ms before the wrap
-  Poll(clock, now, ctx, 0xFFFFFC00u + 999);
+TEST_F(MissionClock, SecondsAcrossTheWrapOfTheMillisecondClock) {
+  Start(10, true);
+  Poll(0xFFFFFC00u);  // 1024 ms before the wrap
+  Poll(0xFFFFFC00u + 999);
   EXPECT_EQ(ctx.game.czas, 10);
-  Poll(clock, now, ctx, 0xFFFFFC00u + 1000);  // past the wrap
+  Poll(0xFFFFFC00u + 1000);  // past the wrap
   EXPECT_EQ(ctx.game.czas, 9);
-  Poll(clock, now, ctx, 0xFFFFFC00u + 2000);
+  Poll(0xFFFFFC00u + 2000);
   EXPECT_EQ(ctx.game.czas, 8);
 }
 
 // A headless run polls after every tick on a clock of the ticks: the 60th tick after the clock
 // was switched on ends its first second, as real time would.
-TEST(MissionClock, OnTheTickClockASecondIsSixtyTicks) {
+TEST(TickMissionClock, OnTheTickClockASecondIsSixtyTicks) {
   TGameContext ctx;
   TTickClock ticks;
   TMissionClock clock(ticks);
