@@ -3,52 +3,36 @@
 // arrival overlay.
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "game/render/render_passes.h"
 #include "game/render/screen_space.h"
 #include "render/render_fixture.h"
 
 namespace pelicarto::test {
 namespace {
 
-// Writes down every pass called, with "(fog off)" when GL_FOG was disabled at the call.
-class TRecordingPasses : public TRenderPasses {
- public:
-  std::vector<std::string> calls;
-
-  void DrawTitleSequence(TGameContext&, TRenderState&) override { Note("title"); }
-  void DrawMenuScreen(TGameContext&, TRenderState&) override { Note("menu"); }
-  void DrawMothership(TGameContext&, TRenderState&) override { Note("mothership"); }
-  void DrawPlanet(TGameContext&, TRenderState&, bool near, double scale) override {
-    Note(std::string(near ? "planet near " : "planet far ") + std::to_string(scale).substr(0, 4));
-  }
-  void DrawLander(TGameContext&, TRenderState&) override { Note("lander"); }
-  void DrawTurrets(TGameContext&, TRenderState&) override { Note("turrets"); }
-  void DrawSurvivors(TGameContext&, TRenderState&) override { Note("survivors"); }
-  void DrawDebris(TGameContext&, TRenderState&) override { Note("debris"); }
-  void DrawRockets(TGameContext&, TRenderState&) override { Note("rockets"); }
-  void DrawFighters(TGameContext&, TRenderState&) override { Note("fighters"); }
-  void DrawCockpit(TGameContext&, TRenderState&) override { Note("cockpit"); }
-  void DrawGroundShadows(TGameContext&, TRenderState&) override { Note("shadows"); }
-  void DrawSmoke(TGameContext&, TRenderState&) override { Note("smoke"); }
-  void DrawSparks(TGameContext&, TRenderState&) override { Note("sparks"); }
-  void DrawMissionTitle(TGameContext&, TRenderState&) override { Note("title overlay"); }
-  void DrawMissionResult(TGameContext&, TRenderState&) override { Note("result overlay"); }
-  void DrawHud(TGameContext&, TRenderState&) override { Note("hud"); }
-
- private:
-  void Note(const std::string& pass) { calls.push_back(glIsEnabled(GL_FOG) ? pass : pass + " (fog off)"); }
-};
-
 using TCalls = std::vector<std::string>;
 
+// Writes down every pass of the game's models, entities and overlays that the frame calls (with
+// "(fog off)" when GL_FOG was disabled at the call) instead of drawing it, and every pass the
+// frame itself calls, nested ones (the ground shadows drawn by the terrain pass) left out.
 class FrameTest : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
     if (HasFatalFailure()) return;
-    renderer->SetPasses(&passes);
+    for (size_t i = 0; i < kPassCount; ++i) {
+      const auto pass = static_cast<TPass>(i);
+      renderer->SetPass(pass, [this, pass, draw = renderer->Pass(pass)](const TGameContext& c, TRandom& random,
+                                                                        TRenderState& state) {
+        if (depth_ == 0) framePasses_.push_back(pass);
+        if (!draw) Note(pass, c);
+        ++depth_;
+        if (draw) draw(c, random, state);
+        --depth_;
+      });
+    }
     PrepareRenderer(10);
     MakeFlatWorld(64, 40, {0.2, 0.6, 0.2});
     const auto c = GridPoint(32, 32);
@@ -58,51 +42,68 @@ class FrameTest : public RenderTest {
     ctx->player.y = 60;
     ctx->player.z = c[2] - 100;
   }
+  // The recorded passes of one frame; the frame also calls its passes in the order FramePasses
+  // gives for the same context.
   TCalls Calls() {
-    passes.calls.clear();
+    calls_.clear();
+    framePasses_.clear();
+    const std::vector<TPass> planned = FramePasses(*ctx);
     Render();
-    return passes.calls;
+    EXPECT_EQ(framePasses_, planned);
+    return calls_;
   }
 
-  TRecordingPasses passes;
+ private:
+  void Note(TPass pass, const TGameContext& c) {
+    std::string name = pass == TPass::GroundShadows ? "shadows" : PassName(pass);
+    if (pass == TPass::Planet) {
+      const TPlanetView view = PlanetViewOf(c);
+      name = std::string(view.near ? "planet near " : "planet far ") + std::to_string(view.scale).substr(0, 4);
+    }
+    calls_.push_back(glIsEnabled(GL_FOG) ? name : name + " (fog off)");
+  }
+
+  TCalls calls_;
+  std::vector<TPass> framePasses_;
+  int depth_ = 0;
 };
 
 const TCalls kFlightEnd = {"turrets", "survivors", "debris", "rockets", "fighters"};
 
 TEST_F(FrameTest, FlightDrawsItsPassesInOrder) {
   EXPECT_EQ(Calls(), (TCalls{"mothership", "lander", "turrets", "survivors", "debris", "rockets", "fighters",
-                             "shadows", "smoke", "sparks", "hud"}));
+                             "shadows", "smoke", "sparks", "HUD"}));
   // No lander: neither the lander nor the cockpit.
   ctx->player.zyje = false;
   ctx->cameraMode = 7;
   EXPECT_EQ(Calls(), (TCalls{"mothership", "turrets", "survivors", "debris", "rockets", "fighters", "shadows",
-                             "smoke", "sparks", "hud"}));
+                             "smoke", "sparks", "HUD"}));
 }
 
 TEST_F(FrameTest, TheCockpitViewHidesTheLanderUnlessPaused) {
   ctx->cameraMode = 7;
   EXPECT_EQ(Calls(), (TCalls{"mothership", "turrets", "survivors", "debris", "rockets", "fighters", "cockpit",
-                             "shadows", "smoke", "sparks", "hud"}));
+                             "shadows", "smoke", "sparks", "HUD"}));
   ctx->game.pauza = true;  // the orbit camera shows the lander, and the cockpit is still drawn
   EXPECT_EQ(Calls(), (TCalls{"mothership", "lander", "turrets", "survivors", "debris", "rockets", "fighters",
-                             "cockpit", "shadows", "smoke", "sparks", "hud"}));
+                             "cockpit", "shadows", "smoke", "sparks", "HUD"}));
 }
 
 TEST_F(FrameTest, AboveTheAtmosphereTheGroundShadowsAreDrawnTwice) {
   ctx->ground.widac = 0;
   ctx->starsVisibility = 1;
   EXPECT_EQ(Calls(), (TCalls{"mothership", "shadows", "lander", "turrets", "survivors", "debris", "rockets",
-                             "fighters", "shadows", "smoke", "sparks", "hud"}));
+                             "fighters", "shadows", "smoke", "sparks", "HUD"}));
 }
 
 TEST_F(FrameTest, ArrivalAndDepartureDrawThePlanetAndTheMothershipWithoutFog) {
   ctx->game.etap = missionArrival;
   ctx->sequenceStep = 0;
   EXPECT_EQ(Calls(), (TCalls{"planet far 0.30 (fog off)", "mothership (fog off)", "shadows (fog off)",
-                             "smoke (fog off)", "sparks (fog off)", "title overlay"}));
+                             "smoke (fog off)", "sparks (fog off)", "mission title"}));
   ctx->sequenceStep = 1;  // the lander is lowered
   EXPECT_EQ(Calls(), (TCalls{"mothership (fog off)", "lander (fog off)", "shadows (fog off)", "smoke (fog off)",
-                             "sparks (fog off)", "title overlay"}));
+                             "sparks (fog off)", "mission title"}));
 
   ctx->game.etap = missionDeparture;
   ctx->sequenceStep = 2;
@@ -117,7 +118,7 @@ TEST_F(FrameTest, ArrivalAndDepartureDrawThePlanetAndTheMothershipWithoutFog) {
   EXPECT_EQ(Calls().front(), "mothership (fog off)");
   ctx->game.rodzajmisji = turretMission;  // no explosion
   EXPECT_EQ(Calls().front(), "planet near 1.00 (fog off)");
-  EXPECT_EQ(Calls().back(), "result overlay");
+  EXPECT_EQ(Calls().back(), "mission result");
   // Fog is on again after the frame.
   EXPECT_TRUE(glIsEnabled(GL_FOG));
 }
@@ -125,9 +126,9 @@ TEST_F(FrameTest, ArrivalAndDepartureDrawThePlanetAndTheMothershipWithoutFog) {
 TEST_F(FrameTest, TitleSequenceAndMenuDrawOnlyTheirScreen) {
   ctx->introActive = true;
   ctx->menuActive = true;
-  EXPECT_EQ(Calls(), (TCalls{"title"}));
+  EXPECT_EQ(Calls(), (TCalls{"title sequence"}));
   ctx->introActive = false;
-  EXPECT_EQ(Calls(), (TCalls{"menu"}));
+  EXPECT_EQ(Calls(), (TCalls{"menu screen"}));
   // The menu's light: the spot light of LIGHT0, with the light of the lander off.
   EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
   EXPECT_FALSE(glIsEnabled(GL_LIGHT1));
@@ -139,10 +140,9 @@ TEST_F(FrameTest, TitleSequenceAndMenuDrawOnlyTheirScreen) {
 }
 
 // The arrival overlay as the mission-title pass begins it: the overlay projection and the bars.
-class TLetterboxPasses : public TRenderPasses {
- public:
+TEST_F(RenderTest, ArrivalShowsLetterboxBarsAcrossTheWholeWidth) {
   bool bars = true;
-  void DrawMissionTitle(TGameContext&, TRenderState& state) override {
+  renderer->SetPass(TPass::MissionTitle, [&bars](const TGameContext&, TRandom&, TRenderState& state) {
     if (!bars) return;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -154,21 +154,16 @@ class TLetterboxPasses : public TRenderPasses {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     DrawLetterbox(state.metrics, w, h);
-  }
-};
-
-TEST_F(RenderTest, ArrivalShowsLetterboxBarsAcrossTheWholeWidth) {
-  TLetterboxPasses letterbox;
-  renderer->SetPasses(&letterbox);
+  });
   PrepareRenderer(10);
   MakeFlatWorld(64, 40, {0.2, 0.6, 0.2});
   ctx->renderRequests.clearColor = {0.2f, 0.4f, 0.9f, 1};
   ctx->game.etap = missionArrival;
   ctx->sequenceStep = 0;
   ctx->sequenceStepTicks = 40;
-  letterbox.bars = false;
+  bars = false;
   const TFrame open = Render();
-  letterbox.bars = true;
+  bars = true;
   const TFrame barred = Render();
   // 90 of 480 overlay units at each end: 67.5 rows of 360.
   const int bar = kShotHeight * 90 / 480;
@@ -207,6 +202,24 @@ TEST(ScreenMetrics, AWideWindowWidensTheOverlayOnBothSides) {
   EXPECT_EQ(minimised.virtualHeight, 480);
 }
 
+TEST(ScreenMetrics, FourToThreeAndNarrowerKeepTheNominalScreen) {
+  for (auto [w, h] : {std::pair{640, 480}, std::pair{1024, 768}, std::pair{800, 800}, std::pair{300, 900}}) {
+    const TOverlaySpace m = OverlaySpaceFor(w, h);
+    EXPECT_EQ(m.offsetX, 0.0) << w << "x" << h;
+    EXPECT_EQ(m.virtualWidth, 640.0) << w << "x" << h;
+    EXPECT_EQ(m.virtualHeight, 480.0);
+    EXPECT_DOUBLE_EQ(m.aspect, static_cast<double>(w) / h);
+    EXPECT_EQ(m.screenWidth, w);
+    EXPECT_EQ(m.screenHeight, h);
+    EXPECT_EQ(m.baseWidth, 640);
+    EXPECT_EQ(m.baseHeight, 480);
+    EXPECT_EQ(m.baseHalfWidth, 320);
+  }
+  const TOverlaySpace negative = OverlaySpaceFor(-5, -5);  // counts as one pixel each way
+  EXPECT_EQ(negative.screenWidth, 1);
+  EXPECT_EQ(negative.aspect, 1.0);
+}
+
 TEST(VisibilityRanges, FollowTheConfiguredRange) {
   EXPECT_EQ(ViewRangesFor(2).farPlane, 1008);
   EXPECT_EQ(ViewRangesFor(13).farPlane, 1272);
@@ -217,9 +230,15 @@ TEST(VisibilityRanges, FollowTheConfiguredRange) {
   EXPECT_EQ(r.terrainNearRange, 25);
   EXPECT_EQ(r.turretViewRange, 50);
   const TViewRanges small = ViewRangesFor(0);
+  EXPECT_EQ(small.viewRange, 40);
+  EXPECT_EQ(small.survivorViewRange, 20);
   EXPECT_EQ(small.terrainDetailRange, 35);
   EXPECT_EQ(small.terrainNearRange, 25);
   EXPECT_EQ(small.turretViewRange, 40);
+  EXPECT_EQ(small.farPlane, 960);
+  const TViewRanges tight = ViewRangesFor(-20);
+  EXPECT_EQ(tight.terrainDetailRange, 15);
+  EXPECT_EQ(tight.terrainNearRange, 5);
 }
 
 }  // namespace

@@ -76,23 +76,38 @@ void RenderTest::SetUp() {
   rig = std::make_unique<tools::TSceneRig>(PELICARTO_GAME_FOLDER);
   ctx = &rig->ctx;
   renderer = std::make_unique<TRenderer>();
+  for (size_t i = 0; i < kPassCount; ++i) {
+    const auto pass = static_cast<TPass>(i);
+    gamePasses_[i] = renderer->Pass(pass);
+    const bool world = pass == TPass::SpaceStars || pass == TPass::FlightStars || pass == TPass::SkyAndClouds ||
+                       pass == TPass::Terrain || pass == TPass::Bushes;
+    if (!world) renderer->SetPass(pass, {});
+  }
+}
+
+void RenderTest::UseGamePasses(std::initializer_list<TPass> passes) {
+  for (TPass pass : passes) renderer->SetPass(pass, GamePass(pass));
+}
+
+void RenderTest::UseEveryGamePass() {
+  for (size_t i = 0; i < kPassCount; ++i) renderer->SetPass(static_cast<TPass>(i), gamePasses_[i]);
 }
 
 void RenderTest::PrepareRenderer(int32_t visibilityRange) {
   rig->Config().Display.VisibilityRange = visibilityRange;
   renderer->SetDataFolder(rig->GameFolder() / "Data");
-  renderer->ConfigLoaded(visibilityRange);
+  renderer->ConfigLoaded(rig->Config());
   renderer->InitGL(window->Width(), window->Height());
-  renderer->Initialize(SDL_GL_GetProcAddress);
+  renderer->ContextReady(SDL_GL_GetProcAddress);
   int steps = 0;
-  ASSERT_TRUE(renderer->LoadTextures(*ctx, rig->messages, [&] { ++steps; }));
+  ASSERT_TRUE(renderer->LoadTextures(rig->messages, [&] { ++steps; }));
   ASSERT_EQ(steps, 19);
-  renderer->SetFixedState();
+  renderer->SetFixedRenderState();
   renderer->BuildDisplayLists(*ctx);
 }
 
 TFrame RenderTest::Render() {
-  renderer->RenderEvent(*ctx, window->Width(), window->Height());
+  renderer->RenderEvent(*ctx, ctx->random, window->Width(), window->Height());
   TFrame f{window->Width(), window->Height(), window->ReadBackBuffer()};
   window->Swap();
   if (const char* folder = std::getenv("PELICARTO_RENDER_SHOTS")) {

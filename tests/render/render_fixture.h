@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,9 +52,16 @@ class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override;
 
-  // The renderer as the program sets it up: configuration, InitGL, Initialize, textures, fixed
+  // The renderer as the program sets it up: configuration, InitGL, ContextReady, textures, fixed
   // state, display lists.
   void PrepareRenderer(int32_t visibilityRange);
+  // A test's renderer draws the world passes (the star spheres, the sky and clouds, the terrain
+  // and the bushes); the others stay empty until a test brings back the game's own.
+  void UseGamePasses(std::initializer_list<TPass> passes);
+  // The whole frame as the game draws it.
+  void UseEveryGamePass();
+  // The game's own function of `pass` (to be wrapped by a test).
+  const TPassFunction& GamePass(TPass pass) const { return gamePasses_[static_cast<size_t>(pass)]; }
   // One render event, then the frame read back.
   TFrame Render();
 
@@ -73,6 +81,7 @@ class RenderTest : public ::testing::Test {
 
  private:
   int shots_ = 0;
+  std::array<TPassFunction, kPassCount> gamePasses_;
 };
 
 }  // namespace pelicarto::test

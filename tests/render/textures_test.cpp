@@ -38,7 +38,7 @@ class TexturesTest : public RenderTest {
     folder = fs::path(::testing::TempDir()) / "render-textures";
     fs::remove_all(folder);
     fs::create_directories(folder);
-    renderer->Initialize(SDL_GL_GetProcAddress);
+    renderer->ContextReady(SDL_GL_GetProcAddress);
   }
   static GLint Level3D(GLenum what) {
     GLint v = -1;

@@ -37,8 +37,9 @@
 // --scene floor only clears the buffers and swaps them: the floor of the machine at that size.
 //
 // --passes measures in one run what each pass of a mission frame costs: the whole frame, then the
-// frame with one pass left out at a time (the renderer's skipped steps; in the arrival also the
-// overlay without its miniature, drawn over an empty grid), and the floor of the machine (clearing
+// frame with one pass (or group of passes) left out at a time (its function in the renderer's pass
+// table emptied; in the arrival also the overlay without its miniature, drawn over an empty grid),
+// and the floor of the machine (clearing
 // the buffers and swapping, nothing drawn, same size). Each is drawn --frames frames (20 unless
 // given), the whole list --rounds times (3) in turn, so that a change of the machine's load spreads
 // over all of them; the table gives each one's median frame time and processor time and a pass's
@@ -62,7 +63,6 @@
 
 #include "flight_scene.h"
 #include "game/assets/obj_model.h"
-#include "game/render/game_passes.h"
 #include "game/render/mission_overlays.h"
 #include "game/render/renderer.h"
 #include "gl_session.h"
@@ -206,53 +206,37 @@ void PlaceCamera(TSceneRig& rig, const std::string& camera) {
   }
 }
 
-// The game's passes, with the arrival's miniature that can be left out of its overlay: the overlay
-// is then drawn over an empty grid (nothing else reads the grid in the overlay pass).
-class TBenchPasses final : public pelicarto::TRenderPasses {
+// Leaves passes of the renderer out for a while, and the arrival's miniature: the overlay is then
+// drawn over an empty grid (nothing else reads the grid in the overlay pass).
+class TLeftOut {
  public:
-  bool miniature = true;
-
-  void BuildDisplayLists(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override {
-    game_.BuildDisplayLists(c, s);
-  }
-  void CreateFont(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.CreateFont(c, s); }
-  void DrawTitleSequence(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override {
-    game_.DrawTitleSequence(c, s);
-  }
-  void DrawMenuScreen(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawMenuScreen(c, s); }
-  void DrawMothership(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawMothership(c, s); }
-  void DrawPlanet(pelicarto::TGameContext& c, pelicarto::TRenderState& s, bool near, double scale) override {
-    game_.DrawPlanet(c, s, near, scale);
-  }
-  void DrawLander(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawLander(c, s); }
-  void DrawTurrets(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawTurrets(c, s); }
-  void DrawSurvivors(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawSurvivors(c, s); }
-  void DrawDebris(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawDebris(c, s); }
-  void DrawRockets(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawRockets(c, s); }
-  void DrawFighters(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawFighters(c, s); }
-  void DrawCockpit(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawCockpit(c, s); }
-  void DrawGroundShadows(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override {
-    game_.DrawGroundShadows(c, s);
-  }
-  void DrawSmoke(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawSmoke(c, s); }
-  void DrawSparks(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawSparks(c, s); }
-  void DrawMissionTitle(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override {
-    if (miniature) {
-      game_.DrawMissionTitle(c, s);
-      return;
+  TLeftOut(TRenderer& renderer, TSceneRig& rig, const std::vector<pelicarto::TPass>& passes, bool miniature)
+      : renderer_(renderer) {
+    for (pelicarto::TPass pass : passes) {
+      kept_.emplace_back(pass, renderer.Pass(pass));
+      renderer.SetPass(pass, {});
     }
-    pelicarto::TGrid grid;
-    std::swap(grid, c.ground.pk);
-    game_.DrawMissionTitle(c, s);
-    std::swap(grid, c.ground.pk);
+    if (miniature) return;
+    const pelicarto::TPass title = pelicarto::TPass::MissionTitle;
+    kept_.emplace_back(title, renderer.Pass(title));
+    renderer.SetPass(title, [&rig, draw = renderer.Pass(title)](const pelicarto::TGameContext& ctx,
+                                                                pelicarto::TRandom& random,
+                                                                pelicarto::TRenderState& state) {
+      pelicarto::TGrid grid;
+      std::swap(grid, rig.ctx.ground.pk);
+      draw(ctx, random, state);
+      std::swap(grid, rig.ctx.ground.pk);
+    });
   }
-  void DrawMissionResult(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override {
-    game_.DrawMissionResult(c, s);
+  ~TLeftOut() {
+    for (auto& [pass, draw] : kept_) renderer_.SetPass(pass, std::move(draw));
   }
-  void DrawHud(pelicarto::TGameContext& c, pelicarto::TRenderState& s) override { game_.DrawHud(c, s); }
+  TLeftOut(const TLeftOut&) = delete;
+  TLeftOut& operator=(const TLeftOut&) = delete;
 
  private:
-  pelicarto::TGamePasses game_;
+  TRenderer& renderer_;
+  std::vector<std::pair<pelicarto::TPass, pelicarto::TPassFunction>> kept_;
 };
 
 // Frame times of one measured drawing, and the processor time a frame: of this process (every
@@ -309,56 +293,52 @@ void PrintTimes(const char* label, const TTimes& t) {
 // A frame of the scene with some of it left out.
 struct TVariant {
   std::string label;
-  uint32_t skippedSteps = 0;
+  std::vector<pelicarto::TPass> leftOut;
   bool miniature = true;
   bool floor = false;  // only the clear and the swap
 };
 
-// The passes a mission frame of this stage draws, each to be left out in turn.
+// The passes a mission frame of this stage draws, each (or each group) to be left out in turn.
 std::vector<TVariant> VariantsOf(const pelicarto::TGameContext& ctx) {
-  const auto step = [](int n) { return 1u << n; };
+  using pelicarto::TPass;
+  const auto without = [](std::vector<TPass> passes) {
+    std::string label = "without the";
+    for (size_t i = 0; i < passes.size(); ++i)
+      label += std::string(i == 0 ? " " : i + 1 == passes.size() ? " and " : ", ") + pelicarto::PassName(passes[i]);
+    return TVariant{label, std::move(passes)};
+  };
   std::vector<TVariant> v{{"whole frame"}};
-  switch (ctx.game.etap) {
-    case pelicarto::missionArrival:
-      v.push_back({"without the star sphere (5)", step(5)});
-      if (ctx.sequenceStep == 0) v.push_back({"without the planet (12)", step(12)});
-      v.push_back({"without the mothership (14)", step(14)});
-      if (ctx.sequenceStep == 1) v.push_back({"without the lander (15)", step(15)});
-      v.push_back({"without the ground shadows (18)", step(18)});
-      v.push_back({"without smoke and sparks (20)", step(20)});
-      v.push_back({"without the overlay (22)", step(22)});
-      v.push_back({"without the miniature (overlay over an empty grid)", 0, false});
-      break;
-    case pelicarto::missionDeparture:
-      v.push_back({"without the star sphere (5)", step(5)});
-      if (ctx.sequenceStep == 2) v.push_back({"without the planet (12)", step(12)});
-      v.push_back({"without the mothership (14)", step(14)});
-      v.push_back({"without the ground shadows (18)", step(18)});
-      v.push_back({"without smoke and sparks (20)", step(20)});
-      v.push_back({"without the overlay (22)", step(22)});
-      break;
-    default:
-      if (ctx.starsVisibility > 0) v.push_back({"without the star sphere (6)", step(6)});
-      v.push_back({"without the mothership (8)", step(8)});
-      if (ctx.ground.widac > 0) v.push_back({"without the sky and clouds (9)", step(9)});
-      v.push_back({"without the terrain and bushes (10)", step(10)});
-      v.push_back({"without the lander (15)", step(15)});
-      v.push_back({"without turrets to fighters (16)", step(16)});
-      v.push_back({"without the ground shadows (18)", step(18)});
-      v.push_back({"without smoke and sparks (20)", step(20)});
-      v.push_back({"without the HUD (22)", step(22)});
-      break;
-  }
-  v.push_back({"floor: clear and swap only", 0, true, true});
+  const std::vector<TPass> drawn = pelicarto::FramePasses(ctx);
+  const auto has = [&](TPass pass) { return std::find(drawn.begin(), drawn.end(), pass) != drawn.end(); };
+  const std::vector<std::vector<TPass>> groups = {
+      {TPass::SpaceStars},
+      {TPass::FlightStars},
+      {TPass::Mothership},
+      {TPass::SkyAndClouds},
+      {TPass::Terrain, TPass::Bushes},
+      {TPass::Planet},
+      {TPass::Lander},
+      {TPass::Turrets, TPass::Survivors, TPass::Debris, TPass::Rockets, TPass::Fighters},
+      {TPass::Cockpit},
+      {TPass::GroundShadows},
+      {TPass::Smoke, TPass::Sparks},
+      {TPass::MissionTitle},
+      {TPass::MissionResult},
+      {TPass::Hud},
+  };
+  for (const std::vector<TPass>& group : groups)
+    if (has(group.front())) v.push_back(without(group));
+  if (has(TPass::MissionTitle)) v.push_back({"without the miniature (overlay over an empty grid)", {}, false});
+  v.push_back({"floor: clear and swap only", {}, true, true});
   return v;
 }
 
 // Draws the scene `frames` times, or measures its passes (--passes), and prints the result.
-void Measure(TRenderer& renderer, TBenchPasses& passes, TSceneRig& rig, TGlWindow& window, const TOptions& o,
+void Measure(TRenderer& renderer, TSceneRig& rig, TGlWindow& window, const TOptions& o,
              bool moving, const char* label) {
   const auto frame = [&] {
     if (moving) rig.ctx.tickCount += 3;
-    renderer.RenderEvent(rig.ctx, window.Width(), window.Height());
+    renderer.RenderEvent(rig.ctx, rig.ctx.random, window.Width(), window.Height());
   };
   if (!o.passes) {
     TTimes t;
@@ -381,8 +361,7 @@ void Measure(TRenderer& renderer, TBenchPasses& passes, TSceneRig& rig, TGlWindo
     for (size_t i = 0; i < variants.size(); ++i) {
       // Every variant sees the same moments of the turning miniature.
       rig.ctx.tickCount = ticks;
-      renderer.SetSkippedSteps(variants[i].skippedSteps);
-      passes.miniature = variants[i].miniature;
+      const TLeftOut leftOut(renderer, rig, variants[i].leftOut, variants[i].miniature);
       if (variants[i].floor) {
         Run(window, floor, o.seconds, o.frames, times[i]);
       } else {
@@ -390,8 +369,6 @@ void Measure(TRenderer& renderer, TBenchPasses& passes, TSceneRig& rig, TGlWindo
         image[i] = pelicarto::LastMiniatureDrawing() == pelicarto::TMiniatureDrawing::image;
       }
     }
-  renderer.SetSkippedSteps(0);
-  passes.miniature = true;
   rig.ctx.tickCount = ticks;
   std::printf("%s, passes (%d rounds of %d frames each; share = what leaving it out saves of the whole frame):\n",
               label, o.rounds, o.frames);
@@ -456,19 +433,17 @@ int main(int argc, char** argv) {
   }
   if (o.visibility >= 0) rig.Config().Display.VisibilityRange = o.visibility;
   TRenderer renderer;
-  TBenchPasses passes;
-  renderer.SetPasses(&passes);
   renderer.SetDataFolder(o.game / "Data");
-  renderer.ConfigLoaded(rig.Config().Display.VisibilityRange);
+  renderer.ConfigLoaded(rig.Config());
   renderer.InitGL(o.width, o.height);
-  renderer.Initialize(SDL_GL_GetProcAddress);
-  if (!renderer.LoadTextures(rig.ctx, rig.messages, [] {})) {
+  renderer.ContextReady(SDL_GL_GetProcAddress);
+  if (!renderer.LoadTextures(rig.messages, [] {})) {
     std::fprintf(stderr, "renderbench: the images of %s could not be read\n", o.game.string().c_str());
     return 1;
   }
-  renderer.SetFixedState();
+  renderer.SetFixedRenderState();
   renderer.BuildDisplayLists(rig.ctx);
-  renderer.CreateFont(rig.ctx);
+  renderer.CreateFont();
   rig.ctx.renderRequests.clearColor = {0, 0, 0, 0};
   renderer.State().cullHidden = o.cull;
   if (o.sceneryRange >= 0) renderer.State().ranges.terrainDetailRange = o.sceneryRange;
@@ -476,7 +451,7 @@ int main(int argc, char** argv) {
               o.height, rig.Config().Display.VisibilityRange, o.cull ? "" : ", no culling", o.camera.c_str());
 
   const auto shot = [&](const std::string& file) {
-    renderer.RenderEvent(rig.ctx, window.Width(), window.Height());
+    renderer.RenderEvent(rig.ctx, rig.ctx.random, window.Width(), window.Height());
     WritePpm(file, o.width, o.height, window.ReadBackBuffer());
     window.Swap();
   };
@@ -506,7 +481,7 @@ int main(int argc, char** argv) {
     ctx.menuTicks = 600;
     if (o.passes) std::printf("(--passes measures mission frames only; the whole frame follows)\n");
     TTimes t;
-    Run(window, [&] { renderer.RenderEvent(rig.ctx, window.Width(), window.Height()); }, o.seconds, o.frames, t);
+    Run(window, [&] { renderer.RenderEvent(rig.ctx, rig.ctx.random, window.Width(), window.Height()); }, o.seconds, o.frames, t);
     PrintTimes(o.scene.c_str(), t);
     if (!o.shot.empty()) shot(o.shot + ".ppm");
     return 0;
@@ -538,7 +513,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "renderbench: the %s ended before sequenceTicks %d\n", o.scene.c_str(), o.sequenceTicks);
       return 1;
     }
-    Measure(renderer, passes, rig, window, o, arrival, o.scene.c_str());
+    Measure(renderer, rig, window, o, arrival, o.scene.c_str());
     if (arrival)
       std::printf("the miniature was drawn %s\n", pelicarto::LastMiniatureDrawing() == pelicarto::TMiniatureDrawing::image
                                                         ? "on the processor and blended over the frame as one image"
@@ -553,7 +528,7 @@ int main(int argc, char** argv) {
     rig.StartFlight(o.seed, o.mission, 40, 40, 30, 240);
     PrintScene(rig, renderer);
     PlaceCamera(rig, o.camera);
-    Measure(renderer, passes, rig, window, o, o.camera == "orbit", grass ? "grass on " : "grass off");
+    Measure(renderer, rig, window, o, o.camera == "orbit", grass ? "grass on " : "grass off");
     if (!o.shot.empty()) shot(o.shot + (grass ? "-grass.ppm" : ".ppm"));
   }
   return 0;

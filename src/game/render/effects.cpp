@@ -79,7 +79,7 @@ void DrawGlowRotated(const TRenderState& state, double x, double y, double z, do
   GlowWithAngle(state, x, y, z, size, &angle, r, g, b, a);
 }
 
-void DrawSparks(TGameContext& ctx, const TRenderState& state) {
+void DrawSparks(const TGameContext& ctx, TRandom& random, const TRenderState& state) {
   glEnable(GL_COLOR_MATERIAL);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -95,7 +95,7 @@ void DrawSparks(TGameContext& ctx, const TRenderState& state) {
     glVertex3d(-8 * s.dx, -8 * s.dy, -8 * s.dz);
     glEnd();
     if (s.przezr > 0.5) {
-      const double q = ctx.random.RandomReal();
+      const double q = random.RandomReal();
       DrawGlow(state, 0, 0, 0, (0.3 + 0.5 * q) * 2 * s.przezr, static_cast<float>(s.kolr),
                static_cast<float>(s.kolg), static_cast<float>(s.kolb), static_cast<float>(s.przezr - 0.4));
     }

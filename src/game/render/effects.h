@@ -9,6 +9,7 @@
 
 namespace pelicarto {
 
+class TRandom;
 struct TGameContext;
 
 // A textured quad of half-side `size` at (x, y, z) spanned by `right` and `up`, its texture turned
@@ -28,7 +29,7 @@ void DrawGlowRotated(const TRenderState& state, double x, double y, double z, do
 
 // The spark pass: streaks along the last eight ticks of motion, bright sparks with a glow (one
 // random draw each).
-void DrawSparks(TGameContext& ctx, const TRenderState& state);
+void DrawSparks(const TGameContext& ctx, TRandom& random, const TRenderState& state);
 // The smoke pass: every puff but the invisible burning sources; fire is additive.
 void DrawSmoke(const TGameContext& ctx, const TRenderState& state);
 // Ground shadows of debris, fighters, rockets and the lander, in this order.

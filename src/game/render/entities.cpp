@@ -167,7 +167,7 @@ void DrawApproachLights(const TGameContext& ctx, const TRenderState& state) {
 
 }  // namespace
 
-void DrawMothership(TGameContext& ctx, TRenderState& state) {
+void DrawMothership(const TGameContext& ctx, TRandom& random, TRenderState& state) {
   if (!(ctx.starsVisibility > 0)) return;
   const TPoint3& m = ctx.mothership;
   const bool flight = ctx.game.etap == missionFlight;
@@ -191,14 +191,14 @@ void DrawMothership(TGameContext& ctx, TRenderState& state) {
   if (!flight) {
     // The engines, seen in the arrival and departure sequences.
     for (const double z : {6.5, -6.5}) {
-      const auto alpha = static_cast<GLfloat>(0.4 + 0.1 * ctx.random.RandomReal());
+      const auto alpha = static_cast<GLfloat>(0.4 + 0.1 * random.RandomReal());
       DrawGlow(state, -14.5, -0.9, z, 0.4, 1, 1, 0.9f, alpha);
     }
   } else if (eyeY <= m.y - 40) {
     // Landing lights under the hull.
     static constexpr double kLamps[3][3] = {{-9, -2.8, 7}, {-9, -2.8, -7}, {10.4, -2.8, 0}};
     for (const auto& lamp : kLamps) {
-      const auto alpha = static_cast<GLfloat>(0.4 + 0.1 * ctx.random.RandomReal());
+      const auto alpha = static_cast<GLfloat>(0.4 + 0.1 * random.RandomReal());
       DrawGlow(state, lamp[0], lamp[1], lamp[2], 0.1, 1, 1, 0.9f, alpha);
     }
   }
@@ -210,7 +210,7 @@ void DrawMothership(TGameContext& ctx, TRenderState& state) {
   glPopMatrix();
 }
 
-void DrawTurrets(TGameContext& ctx, TRenderState& state) {
+void DrawTurrets(const TGameContext& ctx, TRenderState& state) {
   if (!(ctx.ground.widac > 0)) return;
   const TPlayer& player = ctx.player;
   for (size_t i = 0; i < ctx.turrets.size(); ++i) {
@@ -240,9 +240,8 @@ void DrawTurrets(TGameContext& ctx, TRenderState& state) {
   }
 }
 
-void DrawRockets(TGameContext& ctx, TRenderState& state) {
+void DrawRockets(const TGameContext& ctx, TRandom& random, TRenderState& state) {
   glDisable(GL_COLOR_MATERIAL);
-  TRandom& random = ctx.random;
   for (const TRocket& r : ctx.rockets) {
     if (!r.jest) continue;
     glPushMatrix();
@@ -291,7 +290,7 @@ void DrawRockets(TGameContext& ctx, TRenderState& state) {
   }
 }
 
-void DrawFighters(TGameContext& ctx, TRenderState& state) {
+void DrawFighters(const TGameContext& ctx, TRandom& random, TRenderState& state) {
   const TPlayer& player = ctx.player;
   for (size_t i = 0; i < ctx.fighters.size(); ++i) {
     const TFighter& f = ctx.fighters[i];
@@ -305,14 +304,14 @@ void DrawFighters(TGameContext& ctx, TRenderState& state) {
     Orient(f.kier, f.kierdol, f.obrot);
     glCallList(state.fighterList);
     for (const double z : {-3.0, 3.0}) {
-      const auto alpha = static_cast<GLfloat>(0.7 + 0.05 * ctx.random.RandomReal());
+      const auto alpha = static_cast<GLfloat>(0.7 + 0.05 * random.RandomReal());
       DrawGlow(state, -7.2, 0.7, z, 6, 1, 1, 0.9f, alpha);
     }
     glPopMatrix();
   }
 }
 
-void DrawDebris(TGameContext& ctx, TRenderState& state) {
+void DrawDebris(const TGameContext& ctx, TRandom& random, TRenderState& state) {
   for (const TTrash& t : ctx.trash) {
     if (!t.jest || t.nobiekt >= ctx.objects.size()) continue;
     const TPlacement p = Place(ctx, t.x, t.z, state.ranges.viewRange);
@@ -326,7 +325,7 @@ void DrawDebris(TGameContext& ctx, TRenderState& state) {
     if (t.nobiekt == objSurvivor)
       DrawObject(state, model, kOwnTexture, false);
     else
-      DrawObjectGroup(ctx.random, state, model, t.element, true, t.randuszkodzenia, t.silaskrzywien, false,
+      DrawObjectGroup(random, state, model, t.element, true, t.randuszkodzenia, t.silaskrzywien, false,
                       kOwnTexture);
     glPopMatrix();
   }

@@ -517,7 +517,7 @@ void DrawDarkFrame(int32_t W, int32_t H) {
   glEnd();
 }
 
-void DrawHud(TGameContext& ctx, TRenderState& state) {
+void DrawHud(const TGameContext& ctx, TRenderState& state) {
   const int32_t W = CheckedToInt<int32_t>(Trunc(state.metrics.virtualWidth));
   const int32_t H = CheckedToInt<int32_t>(Trunc(state.metrics.virtualHeight));
   GLfloat pointSize = 1;

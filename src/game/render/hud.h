@@ -20,6 +20,7 @@
 
 namespace pelicarto {
 
+class TRandom;
 struct TGameContext;
 struct TGame;
 struct TGround;
@@ -132,6 +133,6 @@ void DrawDarkFrame(int32_t W, int32_t H);
 
 // The whole HUD. Leaves the 70-degree flight projection, the modelview identity, lighting, depth
 // test and fog on and blending off.
-void DrawHud(TGameContext& ctx, TRenderState& state);
+void DrawHud(const TGameContext& ctx, TRenderState& state);
 
 }  // namespace pelicarto

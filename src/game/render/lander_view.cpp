@@ -46,7 +46,7 @@ void SetMaterialColour(GLenum what, GLfloat r, GLfloat g, GLfloat b, GLfloat a) 
 
 // Every group of the lander model, each turned by its bend; the body rides on the compressed legs.
 // With `sheen` the colour material and the bound texture are kept.
-void DrawLanderGroups(TGameContext& ctx, const TRenderState& state, bool sheen) {
+void DrawLanderGroups(const TGameContext& ctx, TRandom& random, const TRenderState& state, bool sheen) {
   const TPlayer& p = ctx.player;
   const Tobiekt& model = ctx.objects[objLander];
   if (!model.o) return;
@@ -55,7 +55,7 @@ void DrawLanderGroups(TGameContext& ctx, const TRenderState& state, bool sheen) 
     glPushMatrix();
     RotateByElement(ElementOf(p, i));
     if (i < kLanderFirstLeg || i > kLanderLastLeg) glTranslated(0, 5 * p.nacisk, 0);
-    DrawObjectGroup(ctx.random, state, model, i, false, p.randuszkodzenia, p.silaskrzywien, sheen,
+    DrawObjectGroup(random, state, model, i, false, p.randuszkodzenia, p.silaskrzywien, sheen,
                     sheen ? kKeepTexture : kOwnTexture);
     glPopMatrix();
   }
@@ -200,7 +200,7 @@ char16_t CompassLetter(int64_t degrees) {
   return u"NESW"[k];
 }
 
-void DrawShieldFlash(TGameContext& ctx, TRenderState& state, bool outside) {
+void DrawShieldFlash(const TGameContext& ctx, TRenderState& state, bool outside) {
   const TPlayer& p = ctx.player;
   if (!(p.oslonablysk > 0 && p.sila > 0.8)) return;
   GLUquadric* q = state.quadric;
@@ -238,7 +238,7 @@ void DrawShieldFlash(TGameContext& ctx, TRenderState& state, bool outside) {
   glPopAttrib();
 }
 
-void DrawLander(TGameContext& ctx, TRenderState& state) {
+void DrawLander(const TGameContext& ctx, TRandom& random, TRenderState& state) {
   const TPlayer& p = ctx.player;
   DrawShieldFlash(ctx, state, true);
 
@@ -249,7 +249,7 @@ void DrawLander(TGameContext& ctx, TRenderState& state) {
   glRotated(p.kier, 0, -1, 0);
   glRotated(180, 0, 1, 0);
 
-  DrawLanderGroups(ctx, state, false);
+  DrawLanderGroups(ctx, random, state, false);
   DisableTexturing();
 
   // The sheen of strong shields: a reflection blended over the hull.
@@ -260,7 +260,7 @@ void DrawLander(TGameContext& ctx, TRenderState& state) {
     glEnable(GL_COLOR_MATERIAL);
     glColor4f(1, 1, 1, 0.14f);
     glMaterialf(GL_FRONT, GL_SHININESS, 90);
-    DrawLanderGroups(ctx, state, true);
+    DrawLanderGroups(ctx, random, state, true);
     glMaterialf(GL_FRONT, GL_SHININESS, 17);
     glDisable(GL_COLOR_MATERIAL);
     glDisable(GL_BLEND);
@@ -294,7 +294,7 @@ void DrawLander(TGameContext& ctx, TRenderState& state) {
   glPopMatrix();
 }
 
-void DrawCockpit(TGameContext& ctx, TRenderState& state, const TSimpleLetters& letters) {
+void DrawCockpit(const TGameContext& ctx, TRenderState& state, const TSimpleLetters& letters) {
   const TPlayer& p = ctx.player;
   DrawShieldFlash(ctx, state, false);
   // The lander's own lights do not light the cockpit.

@@ -4,7 +4,7 @@
 // thruster glows, the searchlight beam and lamp, the status light, the shield flash sphere, and in
 // the cockpit the cockpit model, the gun sight, the compass tape and the ground shadow.
 //
-// Drawing the lander's bent parts reseeds and advances the shared generator (ctx.random), as every
+// Drawing the lander's bent parts reseeds and advances the shared generator (random), as every
 // deformed model does; nothing else in the context is changed.
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 namespace pelicarto {
 
+class TRandom;
 struct TGameContext;
 class TSimpleLetters;
 
@@ -25,14 +26,14 @@ inline constexpr int kCockpitObject = 11;
 
 // The shield sphere around the lander while the shields flash (oslonablysk > 0) and are strong
 // (sila > 0.8), seen from outside or, in the cockpit, from inside.
-void DrawShieldFlash(TGameContext& ctx, TRenderState& state, bool outside);
+void DrawShieldFlash(const TGameContext& ctx, TRenderState& state, bool outside);
 
 // The lander from outside, with its glows and lights.
-void DrawLander(TGameContext& ctx, TRenderState& state);
+void DrawLander(const TGameContext& ctx, TRandom& random, TRenderState& state);
 
 // The cockpit view: cockpit model, gun sight, compass tape (with `letters`) and the lander's
 // shadow on the ground below.
-void DrawCockpit(TGameContext& ctx, TRenderState& state, const TSimpleLetters& letters);
+void DrawCockpit(const TGameContext& ctx, TRenderState& state, const TSimpleLetters& letters);
 
 // The compass marks of the tape for a heading: every multiple of 5 degrees from
 // 5 * (round(kier - 25) div 5) while below round(kier + 30). `Letter` is the compass letter of a

@@ -103,7 +103,7 @@ class TGlMenuCanvas final : public TMenuCanvas {
 
 }  // namespace
 
-void DrawMenuScreen(TGameContext& ctx, TRenderState& state) {
+void DrawMenuScreen(const TGameContext& ctx, TRandom& random, TRenderState& state) {
   const double t = ctx.tickCount;
   glPushAttrib(GL_ALL_ATTRIB_BITS);
 
@@ -115,7 +115,7 @@ void DrawMenuScreen(TGameContext& ctx, TRenderState& state) {
   const GLfloat black[4] = {0, 0, 0, 0};
   glFogfv(GL_FOG_COLOR, black);
   glClearColor(0, 0, 0, 0);
-  DrawPlanet(ctx, state, false, 1);
+  DrawPlanet(ctx, random, state, false, 1);
   DrawMenuStars(ctx, state, t);
   DrawNebula(state, t);
 

@@ -20,12 +20,13 @@
 
 namespace pelicarto {
 
+class TRandom;
 struct TGameContext;
 struct TSandboxSettings;
 
 // One frame of the current menu screen. Called while menuActive with LIGHT0 set up for the menu;
 // leaves the GL state as it found it (the projection is left as the overlay's).
-void DrawMenuScreen(TGameContext& ctx, TRenderState& state);
+void DrawMenuScreen(const TGameContext& ctx, TRandom& random, TRenderState& state);
 
 // A line of text formatted into a fixed buffer (no allocation while drawing); a longer text is cut.
 class TMenuLine {

@@ -435,7 +435,7 @@ std::string ClosingText(const TGameContext& ctx) {
   return ctx.game.tekstoutrowin;
 }
 
-void DrawMissionTitle(TGameContext& ctx, TRenderState& state) {
+void DrawMissionTitle(const TGameContext& ctx, TRenderState& state) {
   int32_t w = 0, h = 0;
   BeginOverlay(state, w, h);
   glDisable(GL_LIGHTING);
@@ -467,7 +467,7 @@ void DrawMissionTitle(TGameContext& ctx, TRenderState& state) {
   EndOverlay(state);
 }
 
-void DrawMissionMap(TGameContext& ctx, TRenderState& state) {
+void DrawMissionMap(const TGameContext& ctx, TRenderState& state) {
   const TGround& g = ctx.ground;
   glClear(GL_DEPTH_BUFFER_BIT);
   glMaterialf(GL_FRONT, GL_SHININESS, 0);
@@ -506,7 +506,7 @@ void DrawMissionMap(TGameContext& ctx, TRenderState& state) {
 
 TMiniatureDrawing LastMiniatureDrawing() { return lastDrawing; }
 
-void DrawMissionResult(TGameContext& ctx, TRenderState& state) {
+void DrawMissionResult(const TGameContext& ctx, TRenderState& state) {
   const TGame& game = ctx.game;
   int32_t w = 0, h = 0;
   BeginOverlay(state, w, h);

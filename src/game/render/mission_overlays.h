@@ -11,6 +11,7 @@
 
 namespace pelicarto {
 
+class TRandom;
 struct TGameContext;
 
 // The length of a UTF-8 text in characters as the text renderer counts them (UTF-16 code units).
@@ -28,16 +29,16 @@ std::string ClosingText(const TGameContext& ctx);
 
 // The overlay of the arrival stage, including the terrain miniature. Leaves the 70-degree
 // projection of the frame with the identity modelview, lighting, depth test and fog on.
-void DrawMissionTitle(TGameContext& ctx, TRenderState& state);
+void DrawMissionTitle(const TGameContext& ctx, TRenderState& state);
 // The turning wire-frame miniature of the mission's terrain (the caller's projection is in force).
 // With state.cullHidden (the default) it is drawn on the processor into an image blended over the
 // frame in one piece, the picture GL's lines give within the rounding of 8-bit blending; without,
 // or when GL's state is not the one the frame sets up, GL draws the wire frame itself.
-void DrawMissionMap(TGameContext& ctx, TRenderState& state);
+void DrawMissionMap(const TGameContext& ctx, TRenderState& state);
 // How the last miniature was drawn (for the tests and the benchmark).
 enum class TMiniatureDrawing { image, lines };
 TMiniatureDrawing LastMiniatureDrawing();
 // The overlay of the departure stage.
-void DrawMissionResult(TGameContext& ctx, TRenderState& state);
+void DrawMissionResult(const TGameContext& ctx, TRenderState& state);
 
 }  // namespace pelicarto

@@ -43,14 +43,14 @@ void DrawMenuPlanet(GLUquadric* q, int32_t tickCount) {
 
 // The planet seen from the departing mothership. In a rescue mission it shakes ever harder,
 // vanishes at tick 550 of the step and blows up in a flash from tick 200 to 650.
-void DrawNearPlanet(TGameContext& ctx, const TRenderState& state, GLUquadric* q, double scale) {
+void DrawNearPlanet(const TGameContext& ctx, TRandom& random, const TRenderState& state, GLUquadric* q, double scale) {
   const int32_t c = ctx.sequenceStepTicks;
   const bool rescue = ctx.game.rodzajmisji == rescueMission;
   double x = 1000, y = -70, z = -50;
   if (rescue) {
-    z += (ctx.random.RandomReal() - 0.5) * c / 50;
-    y += (ctx.random.RandomReal() - 0.5) * c / 50;
-    x += (ctx.random.RandomReal() - 0.5) * c / 50;
+    z += (random.RandomReal() - 0.5) * c / 50;
+    y += (random.RandomReal() - 0.5) * c / 50;
+    x += (random.RandomReal() - 0.5) * c / 50;
   }
   glTranslated(x, y, z);
   if (!rescue || c < 550) {
@@ -61,15 +61,15 @@ void DrawNearPlanet(TGameContext& ctx, const TRenderState& state, GLUquadric* q,
   }
   if (ctx.game.etap == missionDeparture && rescue && c >= 200 && c <= 650) {
     const double a = FlashLevel(c);
-    const double size = 50 * ctx.random.RandomReal() + 2200 * a + 1400;
-    const double alpha = a + 0.04 * ctx.random.RandomReal();
+    const double size = 50 * random.RandomReal() + 2200 * a + 1400;
+    const double alpha = a + 0.04 * random.RandomReal();
     DrawGlow(state, 400, 0, 0, size, 1, 1, 0.8f, static_cast<float>(alpha));
   }
 }
 
 }  // namespace
 
-void DrawPlanet(TGameContext& ctx, TRenderState& state, bool near, double scale) {
+void DrawPlanet(const TGameContext& ctx, TRandom& random, TRenderState& state, bool near, double scale) {
   GLUquadric* q = state.quadric;
   if (q == nullptr) return;
   glPushMatrix();
@@ -88,7 +88,7 @@ void DrawPlanet(TGameContext& ctx, TRenderState& state, bool near, double scale)
     const auto& sky = ctx.ground.koltla;
     glColor3f(sky[0], sky[1], sky[2]);
     if (near) {
-      DrawNearPlanet(ctx, state, q, scale);
+      DrawNearPlanet(ctx, random, state, q, scale);
     } else {
       // Far off in the arrival, growing as the mothership approaches.
       const int32_t c = ctx.sequenceStepTicks;

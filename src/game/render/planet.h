@@ -6,10 +6,11 @@
 
 namespace pelicarto {
 
+class TRandom;
 struct TGameContext;
 
 // near: the departure's close view; scale: the planet's size factor (0.3 in the arrival, shrinking
 // in the departure, 1 in the menu).
-void DrawPlanet(TGameContext& ctx, TRenderState& state, bool near, double scale);
+void DrawPlanet(const TGameContext& ctx, TRandom& random, TRenderState& state, bool near, double scale);
 
 }  // namespace pelicarto

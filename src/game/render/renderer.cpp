@@ -3,10 +3,21 @@
 #include <cmath>
 
 #include "game/player/geometry.h"
+#include "game/render/effects.h"
+#include "game/render/entities.h"
+#include "game/render/hud.h"
+#include "game/render/lander_view.h"
+#include "game/render/menu_screens.h"
+#include "game/render/mission_overlays.h"
+#include "game/render/objects.h"
+#include "game/render/planet.h"
 #include "game/render/screen_space.h"
 #include "game/render/sky.h"
+#include "game/render/survivors_renderer.h"
 #include "game/render/terrain.h"
+#include "game/render/text.h"
 #include "game/render/textures.h"
+#include "game/render/title_sequence.h"
 #include "game/world/context.h"
 #include "shared/config/config.h"
 
@@ -31,18 +42,202 @@ void SetGlobalAmbient(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
 }
 
+// --- The mission frame ---------------------------------------------------------------------------
+
+// What the steps of a mission frame depend on.
+struct TMissionFacts {
+  const TGameContext& ctx;
+  bool arrival, flight, departure, space, landerAlive;
+};
+
+// A step of a mission frame: a pass, or a change of GL state between passes.
+enum class TGlStep : uint8_t { Pass, CullBackFaces, FogOff, ThinFog, FogOn };
+
+struct TMissionStep {
+  TGlStep gl;
+  TPass pass;
+  bool (*when)(const TMissionFacts& f);
+};
+
+constexpr TMissionStep Draw(TPass pass, bool (*when)(const TMissionFacts&)) { return {TGlStep::Pass, pass, when}; }
+constexpr TMissionStep Set(TGlStep gl, bool (*when)(const TMissionFacts&)) { return {gl, TPass::Hud, when}; }
+
+bool Always(const TMissionFacts&) { return true; }
+bool InSpace(const TMissionFacts& f) { return f.space; }
+bool InFlight(const TMissionFacts& f) { return f.flight; }
+bool StarsThroughTheSky(const TMissionFacts& f) { return f.flight && f.ctx.starsVisibility > 0; }
+bool UnderTheSky(const TMissionFacts& f) { return f.flight && f.ctx.ground.widac > 0; }
+// The far planet of the arrival's first step, and the near one of the departure's third step until
+// a rescue mission's planet has collapsed.
+bool PlanetInSight(const TMissionFacts& f) {
+  if (f.arrival) return f.ctx.sequenceStep == 0;
+  if (!f.departure || f.ctx.sequenceStep != 2) return false;
+  const int32_t c = f.ctx.sequenceStepTicks;
+  return c < 350 || f.ctx.game.rodzajmisji != rescueMission || (c > 350 && c < 650);
+}
+// The lander leaving the mothership in the arrival's second step, and in flight seen from outside
+// (or paused) while it is alive.
+bool LanderInSight(const TMissionFacts& f) {
+  return (f.arrival && f.ctx.sequenceStep == 1) ||
+         (f.flight && (f.ctx.cameraMode != 7 || f.ctx.game.pauza) && f.landerAlive);
+}
+bool InTheCockpit(const TMissionFacts& f) { return f.flight && f.ctx.cameraMode == 7 && f.landerAlive; }
+bool Arriving(const TMissionFacts& f) { return f.arrival; }
+bool Departing(const TMissionFacts& f) { return f.departure; }
+
+// The order of a mission frame. The sky and the far objects come first, the 2D overlay of the
+// stage last; fog is off in the arrival and departure for the planet and for the smoke and sparks.
+constexpr TMissionStep kMissionSteps[] = {
+    Draw(TPass::SpaceStars, InSpace),
+    Draw(TPass::FlightStars, StarsThroughTheSky),
+    Set(TGlStep::CullBackFaces, Always),
+    Draw(TPass::Mothership, InFlight),
+    Draw(TPass::SkyAndClouds, UnderTheSky),
+    Draw(TPass::Terrain, InFlight),
+    Draw(TPass::Bushes, InFlight),
+    Set(TGlStep::FogOff, InSpace),
+    Draw(TPass::Planet, PlanetInSight),
+    Set(TGlStep::ThinFog, InSpace),
+    Draw(TPass::Mothership, InSpace),
+    Draw(TPass::Lander, LanderInSight),
+    Draw(TPass::Turrets, InFlight),
+    Draw(TPass::Survivors, InFlight),
+    Draw(TPass::Debris, InFlight),
+    Draw(TPass::Rockets, InFlight),
+    Draw(TPass::Fighters, InFlight),
+    Draw(TPass::Cockpit, InTheCockpit),
+    Draw(TPass::GroundShadows, Always),
+    Set(TGlStep::FogOff, InSpace),
+    Draw(TPass::Smoke, Always),
+    Draw(TPass::Sparks, Always),
+    Set(TGlStep::FogOn, InSpace),
+    Draw(TPass::MissionTitle, Arriving),
+    Draw(TPass::MissionResult, Departing),
+    Draw(TPass::Hud, InFlight),
+};
+
+TMissionFacts FactsOf(const TGameContext& ctx) {
+  const int32_t etap = ctx.game.etap;
+  const bool arrival = etap == missionArrival, departure = etap == missionDeparture;
+  return {ctx, arrival, etap == missionFlight, departure, arrival || departure, ctx.player.zyje};
+}
+
+void SetGlState(TGlStep step) {
+  switch (step) {
+    case TGlStep::CullBackFaces:
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      break;
+    case TGlStep::FogOff:
+      glDisable(GL_FOG);
+      break;
+    case TGlStep::ThinFog:
+      glFogf(GL_FOG_DENSITY, 0.0005f);
+      break;
+    case TGlStep::FogOn:
+      glEnable(GL_FOG);
+      break;
+    case TGlStep::Pass:
+      break;
+  }
+}
+
 }  // namespace
 
-TRenderer::TRenderer() = default;
+const char* PassName(TPass pass) {
+  switch (pass) {
+    case TPass::TitleSequence: return "title sequence";
+    case TPass::MenuScreen: return "menu screen";
+    case TPass::SpaceStars: return "star sphere";
+    case TPass::FlightStars: return "stars through the sky";
+    case TPass::Mothership: return "mothership";
+    case TPass::SkyAndClouds: return "sky and clouds";
+    case TPass::Terrain: return "terrain";
+    case TPass::Bushes: return "bushes";
+    case TPass::Planet: return "planet";
+    case TPass::Lander: return "lander";
+    case TPass::Turrets: return "turrets";
+    case TPass::Survivors: return "survivors";
+    case TPass::Debris: return "debris";
+    case TPass::Rockets: return "rockets";
+    case TPass::Fighters: return "fighters";
+    case TPass::Cockpit: return "cockpit";
+    case TPass::GroundShadows: return "ground shadows";
+    case TPass::Smoke: return "smoke";
+    case TPass::Sparks: return "sparks";
+    case TPass::MissionTitle: return "mission title";
+    case TPass::MissionResult: return "mission result";
+    case TPass::Hud: return "HUD";
+  }
+  return "?";
+}
+
+TPlanetView PlanetViewOf(const TGameContext& ctx) {
+  if (ctx.game.etap == missionArrival) return {false, 0.3};
+  const int32_t c = ctx.sequenceStepTicks;
+  return {true, c < 350 || ctx.game.rodzajmisji != rescueMission ? 1 : (650 - c) / 300.0};
+}
+
+std::vector<TPass> FramePasses(const TGameContext& ctx) {
+  if (ctx.introActive) return {TPass::TitleSequence};
+  if (ctx.menuActive) return {TPass::MenuScreen};
+  std::vector<TPass> passes;
+  const TMissionFacts facts = FactsOf(ctx);
+  for (const TMissionStep& step : kMissionSteps)
+    if (step.gl == TGlStep::Pass && step.when(facts)) passes.push_back(step.pass);
+  return passes;
+}
+
+TRenderer::TRenderer() {
+  using C = const TGameContext&;
+  using R = TRandom&;
+  using S = TRenderState&;
+  SetPass(TPass::TitleSequence, [](C ctx, R random, S state) { DrawTitleSequence(ctx, random, state); });
+  SetPass(TPass::MenuScreen, [](C ctx, R random, S state) { DrawMenuScreen(ctx, random, state); });
+  SetPass(TPass::SpaceStars, [](C ctx, R, S state) { DrawStarSphere(ctx, state, false); });
+  SetPass(TPass::FlightStars, [](C ctx, R, S state) { DrawStarSphere(ctx, state, true); });
+  SetPass(TPass::Mothership, [](C ctx, R random, S state) { DrawMothership(ctx, random, state); });
+  SetPass(TPass::SkyAndClouds, [](C ctx, R, S state) {
+    DrawStarSphere(ctx, state, true);
+    DrawSkyAndClouds(ctx, state);
+  });
+  SetPass(TPass::Terrain, [this](C ctx, R random, S state) {
+    // Where no ground is drawn the shadows still fall on the deck and the objects.
+    if (ctx.ground.widac <= 0)
+      Draw(TPass::GroundShadows, ctx, random);
+    else
+      DrawTerrain(ctx, state);
+  });
+  SetPass(TPass::Bushes, [](C ctx, R, S state) { DrawBushes(ctx, state, ctx.config->Display.ShowGrass); });
+  SetPass(TPass::Planet, [](C ctx, R random, S state) {
+    const TPlanetView view = PlanetViewOf(ctx);
+    DrawPlanet(ctx, random, state, view.near, view.scale);
+  });
+  SetPass(TPass::Lander, [](C ctx, R random, S state) { DrawLander(ctx, random, state); });
+  SetPass(TPass::Turrets, [](C ctx, R, S state) { DrawTurrets(ctx, state); });
+  SetPass(TPass::Survivors, [this](C ctx, R, S state) {
+    if (survivors_) survivors_->RenderSurvivors(ctx, state);
+  });
+  SetPass(TPass::Debris, [](C ctx, R random, S state) { DrawDebris(ctx, random, state); });
+  SetPass(TPass::Rockets, [](C ctx, R random, S state) { DrawRockets(ctx, random, state); });
+  SetPass(TPass::Fighters, [](C ctx, R random, S state) { DrawFighters(ctx, random, state); });
+  SetPass(TPass::Cockpit, [this](C ctx, R, S state) {
+    if (letters_) DrawCockpit(ctx, state, *letters_);
+  });
+  SetPass(TPass::GroundShadows, [](C ctx, R, S state) { DrawShadows(ctx, state); });
+  SetPass(TPass::Smoke, [](C ctx, R, S state) { DrawSmoke(ctx, state); });
+  SetPass(TPass::Sparks, [](C ctx, R random, S state) { DrawSparks(ctx, random, state); });
+  SetPass(TPass::MissionTitle, [](C ctx, R, S state) { DrawMissionTitle(ctx, state); });
+  SetPass(TPass::MissionResult, [](C ctx, R, S state) { DrawMissionResult(ctx, state); });
+  SetPass(TPass::Hud, [](C ctx, R, S state) { DrawHud(ctx, state); });
+}
 
 TRenderer::~TRenderer() {
   // The quadric is a client-side object of GLU; it needs no context to be freed.
-  if (ownQuadric_ != nullptr) gluDeleteQuadric(ownQuadric_);
+  if (quadric_ != nullptr) gluDeleteQuadric(quadric_);
 }
 
-void TRenderer::SetPasses(TRenderPasses* passes) { passes_ = passes != nullptr ? passes : &nonePasses_; }
-
-void TRenderer::ConfigLoaded(int32_t visibilityRange) { state_.ranges = ViewRangesFor(visibilityRange); }
+void TRenderer::ConfigLoaded(const TConfig& config) { state_.ranges = ViewRangesFor(config.Display.VisibilityRange); }
 
 void TRenderer::InitGL(int32_t width, int32_t height) {
   glClearColor(0, 0.3f, 0.7f, 0);
@@ -56,26 +251,19 @@ void TRenderer::InitGL(int32_t width, int32_t height) {
   glShadeModel(GL_SMOOTH);
 }
 
-void TRenderer::Initialize(TGlProcLoader getProcAddress, GLUquadric* quadric) {
-  Initialize(getProcAddress != nullptr ? reinterpret_cast<PFNGLTEXIMAGE3DPROC>(getProcAddress("glTexImage3D"))
-                                       : nullptr,
-             quadric);
+void TRenderer::ContextReady(TGlProcLoader getProcAddress) {
+  state_.texImage3D = getProcAddress != nullptr
+                          ? reinterpret_cast<PFNGLTEXIMAGE3DPROC>(getProcAddress("glTexImage3D"))
+                          : nullptr;
+  if (quadric_ == nullptr) quadric_ = gluNewQuadric();
+  state_.quadric = quadric_;
 }
 
-void TRenderer::Initialize(PFNGLTEXIMAGE3DPROC texImage3D, GLUquadric* quadric) {
-  state_.texImage3D = texImage3D;
-  if (quadric == nullptr) {
-    if (ownQuadric_ == nullptr) ownQuadric_ = gluNewQuadric();
-    quadric = ownQuadric_;
-  }
-  state_.quadric = quadric;
-}
-
-bool TRenderer::LoadTextures(TGameContext&, TMessageBoxes& messages, const std::function<void()>& step) {
+bool TRenderer::LoadTextures(TMessageBoxes& messages, const std::function<void()>& step) {
   return LoadGameTextures(state_, dataFolder_, messages, step);
 }
 
-void TRenderer::SetFixedState() {
+void TRenderer::SetFixedRenderState() {
   glEnable(GL_FOG);
   glFogf(GL_FOG_START, 400);
   glFogf(GL_FOG_END, 1180);
@@ -91,12 +279,13 @@ void TRenderer::SetFixedState() {
   SetGlobalAmbient(0.3f, 0.3f, 0.3f, 1);
 }
 
-void TRenderer::BuildDisplayLists(TGameContext& ctx) {
+void TRenderer::BuildDisplayLists(const TGameContext& ctx) {
   BuildTerrainLists(ctx, state_);
-  passes_->BuildDisplayLists(ctx, state_);
+  BuildModelLists(ctx, state_);
+  survivors_ = std::make_unique<TSurvivorsRenderer>();
 }
 
-void TRenderer::CreateFont(TGameContext& ctx) { passes_->CreateFont(ctx, state_); }
+void TRenderer::CreateFont() { letters_ = std::make_unique<TSimpleLetters>(); }
 
 void TRenderer::SetupViewport(int32_t width, int32_t height) {
   if (height == 0) height = 1;
@@ -125,13 +314,18 @@ void TRenderer::ApplyRenderRequests(const TRenderRequests& requests) {
   }
 }
 
-void TRenderer::RenderEvent(TGameContext& ctx, int32_t width, int32_t height) {
+void TRenderer::RenderEvent(const TGameContext& ctx, TRandom& random, int32_t width, int32_t height) {
   glLoadIdentity();
   SetupViewport(width, height);
   ApplyRenderRequests(ctx.renderRequests);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
-  RenderFrame(ctx);
+  RenderFrame(ctx, random);
+}
+
+void TRenderer::Draw(TPass pass, const TGameContext& ctx, TRandom& random) {
+  const TPassFunction& draw = passes_[Index(pass)];
+  if (draw) draw(ctx, random, state_);
 }
 
 void TRenderer::SetupScreenLight(float brightness, bool menu) {
@@ -160,85 +354,33 @@ void TRenderer::SetupScreenLight(float brightness, bool menu) {
   glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 30);
 }
 
-void TRenderer::RenderFrame(TGameContext& ctx) {
+void TRenderer::RenderFrame(const TGameContext& ctx, TRandom& random) {
   const float brightness = static_cast<float>(ctx.config->Display.Brightness) / 10;
   if (ctx.introActive) {
     SetupScreenLight(brightness, false);
-    passes_->DrawTitleSequence(ctx, state_);
+    Draw(TPass::TitleSequence, ctx, random);
   } else if (ctx.menuActive) {
     SetupScreenLight(brightness, true);
-    passes_->DrawMenuScreen(ctx, state_);
+    Draw(TPass::MenuScreen, ctx, random);
   } else {
-    RenderMission(ctx, brightness);
+    RenderMission(ctx, random, brightness);
   }
 }
 
-void TRenderer::RenderMission(TGameContext& ctx, float brightness) {
-  const TGame& game = ctx.game;
-  const bool arrival = game.etap == missionArrival;
-  const bool flight = game.etap == missionFlight;
-  const bool departure = game.etap == missionDeparture;
-  const bool space = arrival || departure;
-  const bool landerAlive = ctx.player.zyje;
-  const bool showGrass = ctx.config->Display.ShowGrass;
-  TRenderPasses& passes = *passes_;
-  const auto drawn = [this](int step) { return ((skippedSteps_ >> step) & 1u) == 0; };
-
-  SetGlobalAmbient(brightness, brightness, brightness, 1);                 // 1
-  SetupCamera(ctx);                                                        // 2
-  glEnable(GL_LIGHTING);                                                   // 3
+void TRenderer::RenderMission(const TGameContext& ctx, TRandom& random, float brightness) {
+  SetGlobalAmbient(brightness, brightness, brightness, 1);
+  SetupCamera(ctx);
+  glEnable(GL_LIGHTING);
   glEnable(GL_RESCALE_NORMAL);
-  SetupLights(ctx);                                                        // 4
-  if (space && drawn(5)) DrawStarSphere(ctx, state_, false);               // 5
-  if (flight && ctx.starsVisibility > 0 && drawn(6)) DrawStarSphere(ctx, state_, true);  // 6
-  glEnable(GL_CULL_FACE);                                                  // 7
-  glCullFace(GL_BACK);
-  if (flight && drawn(8)) passes.DrawMothership(ctx, state_);              // 8
-  if (flight && ctx.ground.widac > 0 && drawn(9)) {                        // 9
-    DrawStarSphere(ctx, state_, true);
-    DrawSkyAndClouds(ctx, state_);
+  SetupLights(ctx);
+  const TMissionFacts facts = FactsOf(ctx);
+  for (const TMissionStep& step : kMissionSteps) {
+    if (!step.when(facts)) continue;
+    if (step.gl == TGlStep::Pass)
+      Draw(step.pass, ctx, random);
+    else
+      SetGlState(step.gl);
   }
-  if (flight && drawn(10)) {                                               // 10
-    DrawTerrain(ctx, state_, passes);
-    DrawBushes(ctx, state_, showGrass);
-  }
-  if (space) glDisable(GL_FOG);                                            // 11
-  if (departure && ctx.sequenceStep == 2 && drawn(12)) {                   // 12
-    const int32_t c = ctx.sequenceStepTicks;
-    if (c < 350 || game.rodzajmisji != rescueMission)
-      passes.DrawPlanet(ctx, state_, true, 1);
-    else if (c > 350 && c < 650)
-      passes.DrawPlanet(ctx, state_, true, (650 - c) / 300.0);
-  }
-  if (arrival && ctx.sequenceStep == 0 && drawn(12)) passes.DrawPlanet(ctx, state_, false, 0.3);
-  if (space) glFogf(GL_FOG_DENSITY, 0.0005f);                              // 13
-  if (space && drawn(14)) passes.DrawMothership(ctx, state_);              // 14
-  if (((arrival && ctx.sequenceStep == 1) ||                               // 15
-       (flight && (ctx.cameraMode != 7 || game.pauza) && landerAlive)) &&
-      drawn(15))
-    passes.DrawLander(ctx, state_);
-  if (flight && drawn(16)) {                                               // 16
-    passes.DrawTurrets(ctx, state_);
-    passes.DrawSurvivors(ctx, state_);
-    passes.DrawDebris(ctx, state_);
-    passes.DrawRockets(ctx, state_);
-    passes.DrawFighters(ctx, state_);
-  }
-  if (flight && ctx.cameraMode == 7 && landerAlive && drawn(17)) passes.DrawCockpit(ctx, state_);  // 17
-  if (drawn(18)) passes.DrawGroundShadows(ctx, state_);                    // 18
-  if (space) glDisable(GL_FOG);                                            // 19
-  if (drawn(20)) {                                                         // 20
-    passes.DrawSmoke(ctx, state_);
-    passes.DrawSparks(ctx, state_);
-  }
-  if (space) glEnable(GL_FOG);                                             // 21
-  if (!drawn(22)) return;                                                  // 22
-  if (arrival)
-    passes.DrawMissionTitle(ctx, state_);
-  else if (departure)
-    passes.DrawMissionResult(ctx, state_);
-  else if (flight)
-    passes.DrawHud(ctx, state_);
 }
 
 }  // namespace pelicarto

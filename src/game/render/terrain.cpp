@@ -8,7 +8,6 @@
 #include "game/assets/obj_model.h"
 #include "game/player/geometry.h"
 #include "game/render/frustum.h"
-#include "game/render/render_passes.h"
 #include "game/render/terrain_mesh.h"
 #include "game/render/textures.h"
 #include "game/world/context.h"
@@ -310,12 +309,9 @@ void BuildTerrainLists(const TGameContext& ctx, TRenderState& state) {
   }
 }
 
-void DrawTerrain(TGameContext& ctx, TRenderState& state, TRenderPasses& passes) {
+void DrawTerrain(const TGameContext& ctx, TRenderState& state) {
   const TGround& ground = ctx.ground;
-  if (ground.widac <= 0 || ground.pk.Empty() || ground.wlk <= 0) {
-    if (ground.widac <= 0) passes.DrawGroundShadows(ctx, state);
-    return;
-  }
+  if (ground.widac <= 0 || ground.pk.Empty() || ground.wlk <= 0) return;
 
   glEnable(GL_RESCALE_NORMAL);
   const GLfloat grey[4] = {0.7f, 0.7f, 0.7f, 1};

@@ -10,15 +10,14 @@ namespace pelicarto {
 
 struct TGameContext;
 struct TGround;
-class TRenderPasses;
 
 // Compiles the terrain pass's display lists into `state`: the shadow quad, the four bush quads
 // and the six scenery models (objects 13..18, drawn with the colour material kept).
 void BuildTerrainLists(const TGameContext& ctx, TRenderState& state);
 
-// Terrain surface, scenery shadows and scenery models. When the atmosphere is not seen
-// (widac <= 0) only the ground shadows of `passes` are drawn.
-void DrawTerrain(TGameContext& ctx, TRenderState& state, TRenderPasses& passes);
+// Terrain surface, scenery shadows and scenery models; nothing when the atmosphere is not seen
+// (widac <= 0: the frame draws the ground shadows in its place).
+void DrawTerrain(const TGameContext& ctx, TRenderState& state);
 
 // The bushes within 13 cells of the lander, swaying and fading out with distance from the camera.
 // Nothing when `showGrass` is off or the atmosphere is not seen.

@@ -79,8 +79,7 @@ void DrawTurningStars(TRenderState& state, int32_t n) {
 
 // Forty stones drift down and towards the camera and tumble ever faster. The generator is
 // reseeded every frame, so each stone keeps its place, its start angles and its shape.
-void DrawStones(TGameContext& ctx, TRenderState& state, int32_t n) {
-  TRandom& random = ctx.random;
+void DrawStones(const TGameContext& ctx, TRandom& random, TRenderState& state, int32_t n) {
   const Tobiekt& stone = ctx.objects[objStones];
   const int32_t groups = stone.o != nullptr ? stone.o->GroupCount() : 0;
   glPushMatrix();
@@ -132,7 +131,7 @@ TTitleSlide TitleSlide(int32_t slide) {
   return kSlides[static_cast<size_t>(slide - 1)];
 }
 
-void DrawTitleSequence(TGameContext& ctx, TRenderState& state) {
+void DrawTitleSequence(const TGameContext& ctx, TRandom& random, TRenderState& state) {
   const int32_t n = ctx.introTicks;
   const int32_t s = ctx.introSlide;
   const int32_t m = ctx.introSlideTicks;
@@ -158,7 +157,7 @@ void DrawTitleSequence(TGameContext& ctx, TRenderState& state) {
   SetLight0(GL_SPECULAR, k, k, 0.91 * k);
 
   DrawTurningStars(state, n);
-  DrawStones(ctx, state, n);
+  DrawStones(ctx, random, state, n);
 
   // The slide over it all, in the overlay space.
   glPushMatrix();

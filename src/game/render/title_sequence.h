@@ -9,6 +9,7 @@
 
 namespace pelicarto {
 
+class TRandom;
 struct TGameContext;
 
 // One slide of the sequence: its text and how many scattered echoes (beyond the first) it has.
@@ -22,6 +23,6 @@ TTitleSlide TitleSlide(int32_t slide);
 // One frame of the title sequence from introTicks, introSlide and introSlideTicks. Reseeds the
 // shared generator with 561 and draws the stones from it, so they stay in place from frame to
 // frame.
-void DrawTitleSequence(TGameContext& ctx, TRenderState& state);
+void DrawTitleSequence(const TGameContext& ctx, TRandom& random, TRenderState& state);
 
 }  // namespace pelicarto

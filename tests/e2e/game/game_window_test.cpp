@@ -31,8 +31,8 @@
 #include <X11/Xutil.h>
 
 #include "game/assets/obj_model.h"
+#include "game/render/renderer.h"
 #include "game/shell/object_table.h"
-#include "game/shell/sdl/basic_renderer.h"
 #include "game/shell/sdl/frame_pacer.h"
 #include "game/shell/sdl/loading_window.h"
 #include "game/shell/sdl/main_window.h"
@@ -91,59 +91,6 @@ fs::path TempFolder() {
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
-}
-
-// --- screen metrics and visibility ranges -------------------------------------------------------
-
-TEST(ScreenMetrics, FourToThreeAndNarrowerKeepTheNominalScreen) {
-  for (auto [w, h] : {std::pair{640, 480}, std::pair{1024, 768}, std::pair{800, 800}, std::pair{300, 900}}) {
-    const TBasicRenderer::TScreenMetrics m = TBasicRenderer::ScreenMetricsFor(w, h);
-    EXPECT_EQ(m.offsetX, 0.0) << w << "x" << h;
-    EXPECT_EQ(m.virtualWidth, 640.0) << w << "x" << h;
-    EXPECT_EQ(m.virtualHeight, 480.0);
-    EXPECT_DOUBLE_EQ(m.aspect, static_cast<double>(w) / h);
-    EXPECT_EQ(m.screenWidth, w);
-    EXPECT_EQ(m.screenHeight, h);
-  }
-}
-
-TEST(ScreenMetrics, WideWindowsWidenTheOverlaySpaceOnBothSides) {
-  const TBasicRenderer::TScreenMetrics m = TBasicRenderer::ScreenMetricsFor(1920, 1080);
-  EXPECT_NEAR(m.offsetX, (480.0 * 16 / 9 - 640) / 2, 1e-9);  // about 106.7
-  EXPECT_NEAR(m.virtualWidth, 480.0 * 16 / 9, 1e-9);
-  EXPECT_EQ(m.baseWidth, 640);
-  EXPECT_EQ(m.baseHeight, 480);
-  EXPECT_EQ(m.baseHalfWidth, 320);
-}
-
-TEST(ScreenMetrics, AZeroOrNegativeSizeCountsAsOnePixel) {
-  const TBasicRenderer::TScreenMetrics m = TBasicRenderer::ScreenMetricsFor(800, 0);
-  EXPECT_EQ(m.screenHeight, 1);
-  EXPECT_EQ(m.aspect, 800.0);
-  const TBasicRenderer::TScreenMetrics n = TBasicRenderer::ScreenMetricsFor(-5, -5);
-  EXPECT_EQ(n.screenWidth, 1);
-  EXPECT_EQ(n.aspect, 1.0);
-}
-
-TEST(VisibilityRanges, FollowTheConfiguredRange) {
-  EXPECT_EQ(TBasicRenderer::VisibilityRangesFor(2).farPlane, 24 * 42);
-  EXPECT_EQ(TBasicRenderer::VisibilityRangesFor(13).farPlane, 24 * 53);
-  const TBasicRenderer::TVisibilityRanges wide = TBasicRenderer::VisibilityRangesFor(90);
-  EXPECT_EQ(wide.viewRange, 130);
-  EXPECT_EQ(wide.survivorViewRange, 20);
-  EXPECT_EQ(wide.terrainDetailRange, 70);
-  EXPECT_EQ(wide.terrainNearRange, 25);
-  EXPECT_EQ(wide.turretViewRange, 50);
-  const TBasicRenderer::TVisibilityRanges narrow = TBasicRenderer::VisibilityRangesFor(0);
-  EXPECT_EQ(narrow.viewRange, 40);
-  EXPECT_EQ(narrow.survivorViewRange, 20);
-  EXPECT_EQ(narrow.terrainDetailRange, 35);
-  EXPECT_EQ(narrow.terrainNearRange, 25);
-  EXPECT_EQ(narrow.turretViewRange, 40);
-  EXPECT_EQ(narrow.farPlane, 960);
-  const TBasicRenderer::TVisibilityRanges tight = TBasicRenderer::VisibilityRangesFor(-20);
-  EXPECT_EQ(tight.terrainDetailRange, 15);
-  EXPECT_EQ(tight.terrainNearRange, 5);
 }
 
 // --- screenshots ------------------------------------------------------------------------------------
@@ -491,6 +438,8 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(TXServer::Get().Error().empty()) << TXServer::Get().Error();
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // The window's part of a frame only: viewport, projection and the clear, no pass drawn.
+    for (size_t i = 0; i < kPassCount; ++i) renderer_.SetPass(static_cast<TPass>(i), {});
     folder_ = TempFolder();
     config_ = std::make_unique<TConfig>(folder_ / "Tobrek" / "Pelicarto" / "PelicartoGame.config");
     config_->JsonHeader = "Pelicarto configuration file";
@@ -534,7 +483,7 @@ class MainWindowTest : public ::testing::Test {
   fs::path folder_;
   std::unique_ptr<TConfig> config_;
   TScriptedProgramMessages boxes_;
-  TBasicRenderer renderer_;
+  TRenderer renderer_;
   std::unique_ptr<TMainWindow> window_;
   SDL_DisplayMode desktop_{};
 };
@@ -554,12 +503,8 @@ TEST_F(MainWindowTest, WindowedAtTheConfiguredSizeWithAnOpenGL12Context) {
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 
   // The OpenGL 1.2 entry points and the quadric are there for the renderer.
-  const TGlResources& r = renderer_.Resources();
-  EXPECT_NE(r.gl12.DrawRangeElements, nullptr);
-  EXPECT_NE(r.gl12.TexImage3D, nullptr);
-  EXPECT_NE(r.gl12.TexSubImage3D, nullptr);
-  EXPECT_NE(r.gl12.CopyTexSubImage3D, nullptr);
-  EXPECT_NE(r.quadric, nullptr);
+  EXPECT_NE(renderer_.State().texImage3D, nullptr);
+  EXPECT_NE(renderer_.State().quadric, nullptr);
   EXPECT_TRUE(ContextVersionAtLeast(1, 2));
   EXPECT_TRUE(ContextVersionAtLeast(2, 1)) << glGetString(GL_VERSION);
 
@@ -584,7 +529,7 @@ TEST_F(MainWindowTest, WindowedAtTheConfiguredSizeWithAnOpenGL12Context) {
   EXPECT_EQ(value, GL_SMOOTH);
   glGetIntegerv(GL_MATRIX_MODE, &value);
   EXPECT_EQ(value, GL_MODELVIEW);
-  EXPECT_DOUBLE_EQ(renderer_.Metrics().aspect, 640.0 / 480.0);
+  EXPECT_DOUBLE_EQ(renderer_.State().metrics.aspect, 640.0 / 480.0);
 }
 
 TEST_F(MainWindowTest, FramesClearToTheRequestedColourWithTheViewportOfTheWindow) {
@@ -593,6 +538,7 @@ TEST_F(MainWindowTest, FramesClearToTheRequestedColourWithTheViewportOfTheWindow
   window_->Show();
   ASSERT_TRUE(WaitFor([&] { return (SDL_GetWindowFlags(window_->Handle()) & SDL_WINDOW_SHOWN) != 0; }));
   TGameContext ctx;
+  ctx.menuActive = true;  // a menu frame keeps the window's projection
   ctx.renderRequests.clearColor = {1.0f, 0.0f, 0.0f, 0.0f};
   window_->Render(ctx);
   EXPECT_TRUE(WaitFor([&] { return ScreenPixel(5, 5) == 0xFF0000u; })) << std::hex << ScreenPixel(5, 5);
@@ -624,8 +570,8 @@ TEST_F(MainWindowTest, ResizingChangesTheViewportAtOnce) {
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], 800);
   EXPECT_EQ(viewport[3], 500);
-  EXPECT_DOUBLE_EQ(renderer_.Metrics().aspect, 800.0 / 500.0);
-  EXPECT_GT(renderer_.Metrics().offsetX, 0.0);
+  EXPECT_DOUBLE_EQ(renderer_.State().metrics.aspect, 800.0 / 500.0);
+  EXPECT_GT(renderer_.State().metrics.offsetX, 0.0);
 }
 
 SDL_KeyboardEvent KeyDown(SDL_Window* window, SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
@@ -709,7 +655,7 @@ TEST_F(MainWindowTest, AltEnterTogglesFullScreenAtTheDesktopSizeWithoutTouchingT
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
   window_->Render(ctx);
   EXPECT_EQ(viewport(), (std::pair{desktop_.w, desktop_.h}));
-  EXPECT_DOUBLE_EQ(renderer_.Metrics().aspect, static_cast<double>(desktop_.w) / desktop_.h);
+  EXPECT_DOUBLE_EQ(renderer_.State().metrics.aspect, static_cast<double>(desktop_.w) / desktop_.h);
 
   EXPECT_TRUE(window_->HandleKey(KeyDown(window_->Handle(), SDLK_KP_ENTER, KMOD_RALT)));
   EXPECT_FALSE(window_->DesktopFullscreen());
@@ -843,8 +789,7 @@ TEST_F(MainWindowTest, ClosingAWindowedGameSavesTheConfiguration) {
 TEST_F(MainWindowTest, TheFixedRenderStateOfLoading) {
   Create();
   ASSERT_TRUE(window_->GlReady());
-  TGameContext ctx;
-  renderer_.SetFixedRenderState(ctx);
+  renderer_.SetFixedRenderState();
   EXPECT_TRUE(glIsEnabled(GL_FOG));
   EXPECT_TRUE(glIsEnabled(GL_LINE_SMOOTH));
   GLfloat f = 0;

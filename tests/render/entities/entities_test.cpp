@@ -25,40 +25,29 @@ namespace {
 
 // The entity passes, each of which can be switched off or replaced, and the camera of the frame
 // (captured as a pass starts) for finding where a world point lands on the screen.
-class TEntityPasses : public TRenderPasses {
+class TEntityPasses {
  public:
+  using TDraw = std::function<void(const TGameContext&, TRenderState&)>;
   bool mothership = true, turrets = true, debris = true, rockets = true, fighters = true;
-  std::function<void(TGameContext&, TRenderState&)> debrisOverride, fightersOverride;
+  TDraw debrisOverride, fightersOverride;
 
   std::array<GLdouble, 16> modelview{}, projection{};
   std::array<GLint, 4> viewport{};
   // The stack depth and the switches a pass must leave as it found them; one entry per pass.
   std::vector<std::string> leftOver;
 
-  void BuildDisplayLists(TGameContext& ctx, TRenderState& state) override { BuildModelLists(ctx, state); }
-  void DrawMothership(TGameContext& ctx, TRenderState& state) override {
-    Run("mothership", mothership, [&] { pelicarto::DrawMothership(ctx, state); });
-  }
-  void DrawTurrets(TGameContext& ctx, TRenderState& state) override {
-    Run("turrets", turrets, [&] { pelicarto::DrawTurrets(ctx, state); });
-  }
-  void DrawDebris(TGameContext& ctx, TRenderState& state) override {
-    Run("debris", debris, [&] {
-      if (debrisOverride)
-        debrisOverride(ctx, state);
-      else
-        pelicarto::DrawDebris(ctx, state);
-    });
-  }
-  void DrawRockets(TGameContext& ctx, TRenderState& state) override {
-    Run("rockets", rockets, [&] { pelicarto::DrawRockets(ctx, state); });
-  }
-  void DrawFighters(TGameContext& ctx, TRenderState& state) override {
-    Run("fighters", fighters, [&] {
-      if (fightersOverride)
-        fightersOverride(ctx, state);
-      else
-        pelicarto::DrawFighters(ctx, state);
+  // Puts `pass` of `renderer` under watch: the game's drawing `game` (or `*replacement` when one
+  // is set), only while `on`.
+  void Watch(TRenderer& renderer, TPass pass, const bool& on, const TPassFunction& game,
+             const TDraw* replacement = nullptr) {
+    renderer.SetPass(pass, [this, pass, &on, game, replacement](const TGameContext& c, TRandom& random,
+                                                                TRenderState& state) {
+      Run(PassName(pass), on, [&] {
+        if (replacement != nullptr && *replacement)
+          (*replacement)(c, state);
+        else
+          game(c, random, state);
+      });
     });
   }
 
@@ -96,7 +85,11 @@ class EntitiesTest : public RenderTest {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(rig->LoadModels());
     rig->Config().Display.Brightness = 6;
-    renderer->SetPasses(&passes);
+    passes.Watch(*renderer, TPass::Mothership, passes.mothership, GamePass(TPass::Mothership));
+    passes.Watch(*renderer, TPass::Turrets, passes.turrets, GamePass(TPass::Turrets));
+    passes.Watch(*renderer, TPass::Debris, passes.debris, GamePass(TPass::Debris), &passes.debrisOverride);
+    passes.Watch(*renderer, TPass::Rockets, passes.rockets, GamePass(TPass::Rockets));
+    passes.Watch(*renderer, TPass::Fighters, passes.fighters, GamePass(TPass::Fighters), &passes.fightersOverride);
     PrepareRenderer(10);  // viewRange 50 and turretViewRange 50 cells
     MakeFlatWorld(64, 40, {0.25, 0.45, 0.25});
     ctx->turrets.clear();
@@ -401,7 +394,7 @@ TEST_F(EntitiesTest, AFighterFliesWithItsEnginesAglow) {
   SetCamera({-8, 66, 22}, {-2, 60, 0});
   const TFrame full = Render();
   // The same fighter without its engine light.
-  passes.fightersOverride = [](TGameContext& c, TRenderState& s) {
+  passes.fightersOverride = [](const TGameContext& c, TRenderState& s) {
     const TFighter& f = c.fighters[0];
     glPushMatrix();
     glTranslated(f.x, f.y, f.z);
@@ -488,7 +481,7 @@ TEST_F(EntitiesTest, AnUndentedWreckIsTheGroupAsModelledYetTakesThreeValuesPerVe
   auto copy = std::make_shared<TOBJModel>(model);
   copy->Groups = {g};
   single.o = copy;
-  passes.debrisOverride = [&](TGameContext& c, TRenderState& s) {
+  passes.debrisOverride = [&](const TGameContext& c, TRenderState& s) {
     const TTrash& d = c.trash[0];
     glPushMatrix();
     glTranslated(d.x, d.y, d.z);

@@ -9,7 +9,6 @@
 
 #include "game/enemies/fighters.h"
 #include "game/player/geometry.h"
-#include "game/render/game_passes.h"
 #include "render/render_fixture.h"
 
 namespace pelicarto::test {
@@ -34,11 +33,11 @@ class BusyFlightTest : public RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     if (HasFatalFailure()) return;
-    renderer->SetPasses(&passes);
+    UseEveryGamePass();
     ASSERT_TRUE(rig->LoadModels());
     rig->Config().Display.Brightness = 6;
     PrepareRenderer(60);
-    renderer->CreateFont(*ctx);
+    renderer->CreateFont();
     // A turret mission of a random game, the lander low over the ground.
     rig->StartFlight(20261215, 5, 40, 40, 30, 120);
   }
@@ -80,8 +79,6 @@ class BusyFlightTest : public RenderTest {
     EXPECT_TRUE(Stacks() == before);
     return f;
   }
-
-  TGamePasses passes;
 };
 
 TEST_F(BusyFlightTest, AWreckedTurretSmokesAboveItself) {

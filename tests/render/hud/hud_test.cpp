@@ -24,34 +24,30 @@
 namespace pelicarto::test {
 namespace {
 
-using TOverlay = std::function<void(TGameContext&, TRenderState&)>;
+using TOverlay = std::function<void(const TGameContext&, TRenderState&)>;
 
 // The HUD pass, or instead of it a reference drawing in the HUD's coordinates.
-class THudPasses : public TRenderPasses {
- public:
-  TOverlay reference;
-  void DrawHud(TGameContext& ctx, TRenderState& state) override {
-    if (!reference) {
-      pelicarto::DrawHud(ctx, state);
-      return;
-    }
-    const double W = std::trunc(state.metrics.virtualWidth), H = std::trunc(state.metrics.virtualHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0, W, 0, H);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_FOG);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    reference(ctx, state);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
+void DrawHudOrReference(const TOverlay& reference, const TGameContext& ctx, TRenderState& state) {
+  if (!reference) {
+    DrawHud(ctx, state);
+    return;
   }
-};
+  const double W = std::trunc(state.metrics.virtualWidth), H = std::trunc(state.metrics.virtualHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluOrtho2D(0, W, 0, H);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_FOG);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  reference(ctx, state);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+}
 
 void Colour(const TTextColour& c) {
   glColor4f(c[0], c[1], c[2], c[3]);
@@ -69,7 +65,9 @@ class HudTest : public RenderTest {
     if (HasFatalFailure()) return;
     PrepareRenderer(rig->Config().Display.VisibilityRange);
     if (HasFatalFailure()) return;
-    renderer->SetPasses(&passes);
+    renderer->SetPass(TPass::Hud, [this](const TGameContext& c, TRandom&, TRenderState& state) {
+      DrawHudOrReference(reference_, c, state);
+    });
     // A black world seen from above: the HUD is all that shows.
     MakeFlatWorld(64, 30, {0, 0, 0});
     ctx->renderRequests.clearColor = {0, 0, 0, 1};
@@ -101,11 +99,11 @@ class HudTest : public RenderTest {
   // One frame in a viewport of w x 360 pixels (480 wide is 4:3, so that the HUD is 640 units
   // wide), with the HUD or with `reference` in its place.
   TFrame Shot(int w, const TOverlay& reference = {}) {
-    passes.reference = reference;
-    renderer->RenderEvent(*ctx, w, kShotHeight);
+    reference_ = reference;
+    renderer->RenderEvent(*ctx, ctx->random, w, kShotHeight);
     TFrame f{window->Width(), window->Height(), window->ReadBackBuffer()};
     window->Swap();
-    passes.reference = {};
+    reference_ = {};
     viewportWidth_ = w;
     if (const char* folder = std::getenv("PELICARTO_RENDER_SHOTS")) {
       const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -161,9 +159,8 @@ class HudTest : public RenderTest {
     return {x - s, y - s, x + 2 * s * (n - 1) + s, y + s};
   }
 
-  THudPasses passes;
-
  private:
+  TOverlay reference_;
   int viewportWidth_ = kShotWidth;
   int shots_ = 0;
 };
@@ -637,7 +634,7 @@ TEST_F(HudTest, RightColumnEndsTenUnitsFromTheRightEdge) {
   ASSERT_DOUBLE_EQ(HudWidth(), 640);
   ASSERT_NE(MissionBlockTexts(ctx->game, ctx->player, 640, 480).Find("LEFT:12"), nullptr);
   // "LEFT:12" (second line, size 4): the "2" centred on x = 630 and the "L" on 630 - 6 * 8 = 582.
-  const TFrame ref = Shot(480, [](TGameContext&, TRenderState& state) {
+  const TFrame ref = Shot(480, [](const TGameContext&, TRenderState& state) {
     glColor4f(1, 1, 1, 0.5f);
     DrawText(state, "2", alignLeft, 630, 460, 4);
     DrawText(state, "L", alignLeft, 582, 460, 4);
@@ -651,7 +648,7 @@ TEST_F(HudTest, RightColumnEndsTenUnitsFromTheRightEdge) {
   // On a wide window the column moves with the right edge: W - 10 = 843.
   const TFrame wide = Shot(kShotWidth);
   ASSERT_DOUBLE_EQ(HudWidth(), 853);
-  const TFrame wideRef = Shot(kShotWidth, [](TGameContext&, TRenderState& state) {
+  const TFrame wideRef = Shot(kShotWidth, [](const TGameContext&, TRenderState& state) {
     glColor4f(1, 1, 1, 0.5f);
     DrawText(state, "2", alignLeft, 843, 460, 4);
   });
@@ -665,14 +662,14 @@ TEST_F(HudTest, ClockReadsMinutesAndSecondsAndTurnsRed) {
     ctx->game.czas = czas;
     const TFrame hud = Shot(480);
     const std::string expected = text;
-    const TFrame ref = Shot(480, [&](TGameContext&, TRenderState& state) {
+    const TFrame ref = Shot(480, [&](const TGameContext&, TRenderState& state) {
       Colour(ClockColour(czas));
       DrawText(state, expected, alignCentre, 320, 468, 7);
     });
     EXPECT_GT(Lit(ref, clock), 20) << text;
     EXPECT_LE(Diff(hud, ref, clock), 3) << text;
     // And not some other time.
-    const TFrame other = Shot(480, [&](TGameContext&, TRenderState& state) {
+    const TFrame other = Shot(480, [&](const TGameContext&, TRenderState& state) {
       Colour(ClockColour(czas));
       DrawText(state, czas == 75 ? "1:16" : "0:06", alignCentre, 320, 468, 7);
     });
@@ -696,7 +693,7 @@ TEST_F(HudTest, LivesAsIconsUpToThreeThenOneIconAndTheNumber) {
   const TBox lives{189, 8, 246, 29};
   ctx->game.zycia = 3;
   const TFrame three = Shot(480);
-  const TFrame threeRef = Shot(480, [](TGameContext&, TRenderState& state) {
+  const TFrame threeRef = Shot(480, [](const TGameContext&, TRenderState& state) {
     glColor4f(1, 1, 1, 0.7f);
     for (double x : {200.0, 217.0, 234.0}) DrawIcon(state, 0, x, 18, 10);
   });
@@ -704,7 +701,7 @@ TEST_F(HudTest, LivesAsIconsUpToThreeThenOneIconAndTheNumber) {
   EXPECT_LE(Diff(three, threeRef, lives), 3);
   ctx->game.zycia = 4;
   const TFrame four = Shot(480);
-  const TFrame fourRef = Shot(480, [](TGameContext&, TRenderState& state) {
+  const TFrame fourRef = Shot(480, [](const TGameContext&, TRenderState& state) {
     glColor4f(1, 1, 1, 0.7f);
     DrawIcon(state, 0, 200, 18, 10);
     DrawText(state, "4", alignLeft, 220, 18, 7);
@@ -761,7 +758,7 @@ TEST_F(HudTest, DestroyedWithTheGoalReachedShowsLossAndTheContinuePrompt) {
   ASSERT_EQ(key, "W");
   const TFrame hud = Shot(480);
   const std::string prompt = "PRESS [" + key + "] TO CONTINUE";
-  const TFrame ref = Shot(480, [&](TGameContext&, TRenderState& state) {
+  const TFrame ref = Shot(480, [&](const TGameContext&, TRenderState& state) {
     glColor4f(1, 0, 0, 1);
     DrawText(state, "LANDER DESTROYED!", alignCentre, 320, 420, 7);
     glColor4f(0.7f, 0.3f, 1, 0.8f);
@@ -777,7 +774,7 @@ TEST_F(HudTest, DestroyedWithTheGoalReachedShowsLossAndTheContinuePrompt) {
   // With no landers left the game is over.
   ctx->game.koniecgry = true;
   const TFrame over = Shot(480);
-  const TFrame overRef = Shot(480, [](TGameContext&, TRenderState& state) {
+  const TFrame overRef = Shot(480, [](const TGameContext&, TRenderState& state) {
     glColor4f(0.3f, 0.8f, 1, 1);
     DrawText(state, "GAME OVER", alignCentre, 320, 240, 12);
   });
@@ -792,7 +789,7 @@ TEST_F(HudTest, PauseScreen) {
   EXPECT_EQ(Lit(Shot(480), paused), 0);
   ctx->game.pauza = true;
   const TFrame hud = Shot(480);
-  const TFrame ref = Shot(480, [](TGameContext&, TRenderState& state) {
+  const TFrame ref = Shot(480, [](const TGameContext&, TRenderState& state) {
     glColor4f(1, 0.8f, 0.1f, 0.8f);
     DrawText(state, "PAUSED", alignCentre, 320, 280, 10);
     glColor4f(0.4f, 0.8f, 0.3f, 0.8f);
@@ -880,7 +877,7 @@ TEST_F(HudTest, FlightInstrumentsAddTheirTextsAndNothingElse) {
     const TFrame on = Shot(state.viewport);
     const THudTexts texts = FlightInstrumentTexts(*ctx, static_cast<int32_t>(HudWidth()));
     ASSERT_EQ(texts.Count(), 4) << state.name;
-    const TFrame ref = Shot(state.viewport, [&](TGameContext&, TRenderState& s) {
+    const TFrame ref = Shot(state.viewport, [&](const TGameContext&, TRenderState& s) {
       for (const THudText& t : texts) {
         Colour(t.colour);
         DrawText(s, t.text, t.align, t.x, t.y, t.size);

@@ -20,22 +20,24 @@ namespace {
 
 // The lander and cockpit passes as the game calls them, keeping the camera's matrices and whether
 // each pass left the matrix stack as it found it.
-class TLanderPasses : public TRenderPasses {
+class TLanderPasses {
  public:
-  void DrawLander(TGameContext& ctx, TRenderState& state) override {
-    if (!showLander) return;
-    Keep();
-    ++landers;
-    Balanced([&] { pelicarto::DrawLander(ctx, state); });
-  }
-  void DrawCockpit(TGameContext& ctx, TRenderState& state) override {
-    if (!showCockpit) return;
-    Keep();
-    ++cockpits;
-    Balanced([&] { pelicarto::DrawCockpit(ctx, state, letters); });
+  // The lander and cockpit passes of `renderer` watched (the game's drawing is `lander`, `cockpit`).
+  void Watch(TRenderer& renderer, const TPassFunction& lander, const TPassFunction& cockpit) {
+    renderer.SetPass(TPass::Lander, [this, lander](const TGameContext& c, TRandom& random, TRenderState& state) {
+      if (!showLander) return;
+      Keep();
+      ++landers;
+      Balanced([&] { lander(c, random, state); });
+    });
+    renderer.SetPass(TPass::Cockpit, [this, cockpit](const TGameContext& c, TRandom& random, TRenderState& state) {
+      if (!showCockpit) return;
+      Keep();
+      ++cockpits;
+      Balanced([&] { cockpit(c, random, state); });
+    });
   }
 
-  TSimpleLetters letters;
   // Leaving a pass out keeps everything else of the frame (the lander's lights) as it is.
   bool showLander = true, showCockpit = true;
   std::array<GLdouble, 16> modelview{}, projection{};
@@ -98,11 +100,11 @@ class LanderTest : public RenderTest {
     RenderTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(rig->LoadModels());
-    renderer->SetPasses(&passes);
+    passes.Watch(*renderer, GamePass(TPass::Lander), GamePass(TPass::Cockpit));
     // Some light besides the sun, as a player would set the brightness.
     rig->Config().Display.Brightness = 5;
     PrepareRenderer(10);
-    renderer->CreateFont(*ctx);
+    renderer->CreateFont();
     MakeFlatWorld(64, 40, {0.3, 0.3, 0.3});
     const auto c = GridPoint(32, 32);
     TPlayer& p = ctx->player;

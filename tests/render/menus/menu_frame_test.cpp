@@ -8,7 +8,6 @@
 #include <string>
 
 #include "game/render/menu_screens.h"
-#include "game/render/render_passes.h"
 #include "render/render_fixture.h"
 #include "shared/config/config.h"
 
@@ -37,14 +36,8 @@ struct TGlSnapshot {
   }
 };
 
-// The menu pass; on request it notes the GL state around it.
-class TMenuPasses : public TRenderPasses {
- public:
-  void DrawMenuScreen(TGameContext& ctx, TRenderState& state) override {
-    if (snapshots) before = TGlSnapshot::Take();
-    pelicarto::DrawMenuScreen(ctx, state);
-    if (snapshots) after = TGlSnapshot::Take();
-  }
+// On request the menu pass notes the GL state around it.
+struct TMenuPasses {
   bool snapshots = false;
   TGlSnapshot before, after;
 };
@@ -59,7 +52,11 @@ class MenuFrame : public RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     if (HasFatalFailure()) return;
-    renderer->SetPasses(&passes);
+    renderer->SetPass(TPass::MenuScreen, [this](const TGameContext& c, TRandom& random, TRenderState& state) {
+      if (passes.snapshots) passes.before = TGlSnapshot::Take();
+      GamePass(TPass::MenuScreen)(c, random, state);
+      if (passes.snapshots) passes.after = TGlSnapshot::Take();
+    });
     PrepareRenderer(10);
     ctx->introActive = false;
     ctx->menuActive = true;

@@ -17,42 +17,34 @@
 #include <vector>
 
 #include "game/render/mission_overlays.h"
-#include "game/render/render_passes.h"
 #include "game/world/context.h"
 #include "render/render_fixture.h"
 
 namespace pelicarto::test {
 namespace {
 
-// Only the overlays, as the game hooks them into the frame, with what they leave behind: the
-// generator's state before and after each overlay, and the GL state right after it.
-class TMiniaturePasses : public TRenderPasses {
- public:
+// What the overlays, drawn as the game draws them, leave behind: the generator's state before and
+// after each overlay, and the GL state right after it.
+struct TMiniaturePasses {
   uint32_t seedBefore = 0, seedAfter = 0;
   std::vector<float> state;
   // Set up just before the arrival's overlay and undone after it (a state the frame itself never
   // leaves there).
   std::function<void(TRenderState&)> before;
 
-  void DrawMissionTitle(TGameContext& ctx, TRenderState& s) override {
+  // The overlay pass `draw`, watched.
+  void Draw(const TPassFunction& draw, const TGameContext& ctx, TRandom& random, TRenderState& s) {
     if (before) {
       glPushAttrib(GL_ALL_ATTRIB_BITS);
       before(s);
     }
-    seedBefore = ctx.random.randomSeed;
-    pelicarto::DrawMissionTitle(ctx, s);
-    seedAfter = ctx.random.randomSeed;
+    seedBefore = random.randomSeed;
+    draw(ctx, random, s);
+    seedAfter = random.randomSeed;
     state = LeftOver();
     if (before) glPopAttrib();
   }
-  void DrawMissionResult(TGameContext& ctx, TRenderState& s) override {
-    seedBefore = ctx.random.randomSeed;
-    pelicarto::DrawMissionResult(ctx, s);
-    seedAfter = ctx.random.randomSeed;
-    state = LeftOver();
-  }
 
- private:
   // Current values and materials of both faces, and the switches, modes and stacks the overlay
   // touches on its way (vertex arrays included).
   static std::vector<float> LeftOver() {
@@ -90,7 +82,10 @@ class MiniatureTest : public RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     if (HasFatalFailure()) return;
-    renderer->SetPasses(&passes);
+    for (TPass overlay : {TPass::MissionTitle, TPass::MissionResult})
+      renderer->SetPass(overlay, [this, overlay](const TGameContext& c, TRandom& random, TRenderState& state) {
+        passes.Draw(GamePass(overlay), c, random, state);
+      });
     PrepareRenderer(10);
     MakeFlatWorld(2, 40, {0.5, 0.5, 0.5});
     Arrival();

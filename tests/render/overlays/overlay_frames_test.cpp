@@ -12,47 +12,21 @@
 
 #include "game/render/mission_overlays.h"
 #include "game/render/planet.h"
-#include "game/render/render_passes.h"
 #include "game/render/title_sequence.h"
 #include "render/render_fixture.h"
 
 namespace pelicarto::test {
 namespace {
 
-// The passes of this part, as the game hooks them into the frame. DrawPlanet also notes where the
-// planet's centre lands on the screen and the depth found there right after it was drawn.
-class TOverlayPasses : public TRenderPasses {
- public:
+// The passes of this part as the game draws them, each of which can be switched off. The planet
+// pass also notes where the planet's centre lands on the screen and the depth found there right
+// after it was drawn.
+struct TOverlayPasses {
   bool overlays = true;
   bool planet = true;
   std::array<double, 3> planetCentre{};  // world position of the planet's centre for the probe
   std::array<double, 3> probe{};          // window x, y and the depth there after the planet
   int planetCalls = 0;
-
-  void DrawTitleSequence(TGameContext& ctx, TRenderState& state) override { pelicarto::DrawTitleSequence(ctx, state); }
-  void DrawPlanet(TGameContext& ctx, TRenderState& state, bool near, double scale) override {
-    if (!planet) return;
-    ++planetCalls;
-    pelicarto::DrawPlanet(ctx, state, near, scale);
-    GLdouble model[16], projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, model);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLdouble z = 0;
-    gluProject(planetCentre[0], planetCentre[1], planetCentre[2], model, projection, viewport, &probe[0], &probe[1],
-               &z);
-    GLfloat depth = 1;
-    glReadPixels(static_cast<GLint>(probe[0]), static_cast<GLint>(probe[1]), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 &depth);
-    probe[2] = depth;
-  }
-  void DrawMissionTitle(TGameContext& ctx, TRenderState& state) override {
-    if (overlays) pelicarto::DrawMissionTitle(ctx, state);
-  }
-  void DrawMissionResult(TGameContext& ctx, TRenderState& state) override {
-    if (overlays) pelicarto::DrawMissionResult(ctx, state);
-  }
 };
 
 // Window pixels of a point of the overlay space (x from -offsetX to 640 + offsetX, y 0..480).
@@ -96,7 +70,29 @@ class OverlayFrameTest : public RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     if (HasFatalFailure()) return;
-    renderer->SetPasses(&passes);
+    UseGamePasses({TPass::TitleSequence});
+    renderer->SetPass(TPass::Planet, [this](const TGameContext& c, TRandom& random, TRenderState& state) {
+      if (!passes.planet) return;
+      ++passes.planetCalls;
+      GamePass(TPass::Planet)(c, random, state);
+      GLdouble model[16], projection[16];
+      GLint viewport[4];
+      glGetDoublev(GL_MODELVIEW_MATRIX, model);
+      glGetDoublev(GL_PROJECTION_MATRIX, projection);
+      glGetIntegerv(GL_VIEWPORT, viewport);
+      GLdouble z = 0;
+      const auto& centre = passes.planetCentre;
+      auto& probe = passes.probe;
+      gluProject(centre[0], centre[1], centre[2], model, projection, viewport, &probe[0], &probe[1], &z);
+      GLfloat depth = 1;
+      glReadPixels(static_cast<GLint>(probe[0]), static_cast<GLint>(probe[1]), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT,
+                   &depth);
+      probe[2] = depth;
+    });
+    for (TPass overlay : {TPass::MissionTitle, TPass::MissionResult})
+      renderer->SetPass(overlay, [this, overlay](const TGameContext& c, TRandom& random, TRenderState& state) {
+        if (passes.overlays) GamePass(overlay)(c, random, state);
+      });
     PrepareRenderer(10);
     MakeFlatWorld(24, 40, {0.8, 0.6, 0.3});
     ctx->renderRequests.clearColor = {0, 0, 0, 1};

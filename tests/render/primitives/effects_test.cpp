@@ -112,7 +112,7 @@ TEST_F(EffectsTest, OnlyBrightSparksGetAGlowAndDrawARandomValue) {
   for (const TCase c : {TCase{0.5, 0}, TCase{0.51, 1}, TCase{1.0, 1}}) {
     s.przezr = c.alpha;
     ctx->random.SetRandomSeed(77);
-    const TFrame f = TopView({0, 0, 0}, [&] { DrawSparks(*ctx, renderer->State()); });
+    const TFrame f = TopView({0, 0, 0}, [&] { DrawSparks(*ctx, ctx->random, renderer->State()); });
     TRandom expected;
     expected.SetRandomSeed(77);
     for (int i = 0; i < c.draws; ++i) expected.RandomReal();

@@ -18,25 +18,26 @@
 namespace pelicarto::test {
 namespace {
 
-// The model lists and the survivors pass as the game sets them up; the matrices the survivors are
-// drawn with are kept to find them on the screen.
-class TSurvivorPasses : public TRenderPasses {
+// The survivors pass as the game draws it; the matrices the survivors are drawn with are kept to
+// find them on the screen.
+class TSurvivorPasses {
  public:
-  void BuildDisplayLists(TGameContext& ctx, TRenderState& state) override { BuildModelLists(ctx, state); }
-  void DrawSurvivors(TGameContext& ctx, TRenderState& state) override {
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
-    glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
-    glGetIntegerv(GL_VIEWPORT, viewport.data());
-    GLint depth = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
-    survivors.RenderSurvivors(ctx, state);
-    GLint depthAfter = 0, mode = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    balanced = balanced && depth == depthAfter && mode == GL_MODELVIEW;
+  // The survivors pass of `renderer` watched (the game's drawing is `draw`).
+  void Watch(TRenderer& renderer, const TPassFunction& draw) {
+    renderer.SetPass(TPass::Survivors, [this, draw](const TGameContext& c, TRandom& random, TRenderState& state) {
+      glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
+      glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
+      glGetIntegerv(GL_VIEWPORT, viewport.data());
+      GLint depth = 0;
+      glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+      draw(c, random, state);
+      GLint depthAfter = 0, mode = 0;
+      glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
+      glGetIntegerv(GL_MATRIX_MODE, &mode);
+      balanced = balanced && depth == depthAfter && mode == GL_MODELVIEW;
+    });
   }
 
-  TSurvivorsRenderer survivors;
   std::array<GLdouble, 16> modelview{}, projection{};
   std::array<GLint, 4> viewport{};
   bool balanced = true;
@@ -78,7 +79,7 @@ class SurvivorsTest : public RenderTest {
     RenderTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(rig->LoadModels());
-    renderer->SetPasses(&passes);
+    passes.Watch(*renderer, GamePass(TPass::Survivors));
     // Some light besides the sun, as a player would set the brightness.
     rig->Config().Display.Brightness = 5;
     PrepareRenderer(10);

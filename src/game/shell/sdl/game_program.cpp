@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "game/ports/frame_renderer.h"
 #include "game/ports/sound.h"
 #include "game/shell/debug_log.h"
 #include "game/shell/loading.h"
 #include "game/shell/menus.h"
 #include "game/shell/mission_clock.h"
 #include "game/shell/object_table.h"
-#include "game/shell/sdl/basic_renderer.h"
 #include "game/shell/sdl/frame_pacer.h"
 #include "game/shell/sdl/loading_window.h"
 #include "game/shell/sdl/main_window.h"
@@ -152,16 +152,16 @@ void TProgramLoadingHooks::LoadSounds(TGameContext& ctx) {
   ctx.sfx = program_.sound_.get();
 }
 
-void TProgramLoadingHooks::LoadTextures(TGameContext& ctx) {
-  if (!program_.renderer_->LoadTextures(ctx, StepFunction())) throw EProgramHalt{};
+void TProgramLoadingHooks::LoadTextures(TGameContext&) {
+  if (!program_.renderer_->LoadTextures(program_.boxes_, StepFunction())) throw EProgramHalt{};
 }
 
 void TProgramLoadingHooks::LoadModels(TGameContext& ctx) {
   if (!LoadObjectTable(ctx, program_.env_.gameFolder, program_.boxes_, StepFunction())) throw EProgramHalt{};
 }
 
-void TProgramLoadingHooks::SetFixedRenderState(TGameContext& ctx) {
-  program_.renderer_->SetFixedRenderState(ctx);
+void TProgramLoadingHooks::SetFixedRenderState(TGameContext&) {
+  program_.renderer_->SetFixedRenderState();
 }
 
 void TProgramLoadingHooks::BuildDisplayLists(TGameContext& ctx) {
@@ -176,8 +176,8 @@ void TProgramLoadingHooks::InitInput(TGameContext&) {
   program_.input_.Initialize();
 }
 
-void TProgramLoadingHooks::CreateFont(TGameContext& ctx) {
-  program_.renderer_->CreateFont(ctx);
+void TProgramLoadingHooks::CreateFont(TGameContext&) {
+  program_.renderer_->CreateFont();
 }
 
 void TProgramLoadingHooks::StartFrameTimer(TGameContext&) {
@@ -205,7 +205,7 @@ bool TGameProgram::ReadConfiguration() {
 int TGameProgram::Run() {
   if (!ReadConfiguration()) return 0;
 
-  renderer_ = setup_.makeRenderer ? setup_.makeRenderer() : std::make_unique<TBasicRenderer>();
+  renderer_ = setup_.makeRenderer();
   renderer_->ConfigLoaded(*config_);
 
   ctx_.config = config_.get();
@@ -327,6 +327,10 @@ int TGameProgram::CloseMainWindow() {
 }  // namespace
 
 int RunGameProgram(const TGameProgramSetup& setup) {
+  if (!setup.makeRenderer) {
+    std::fprintf(stderr, "Pelicarto: no renderer was given to the program\n");
+    return 1;
+  }
   SDL_SetHint(SDL_HINT_APP_NAME, "Pelicarto");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     const std::string reason = SDL_GetError();

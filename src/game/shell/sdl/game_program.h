@@ -36,7 +36,7 @@ struct TGameProgramSetup {
   std::function<std::unique_ptr<TSoundSystem>(const TConfig& config, TMessageBoxes& messages,
                                               const std::function<void()>& step)>
       startSound;
-  // The renderer; the basic one (clear and swap) when empty.
+  // The renderer (required: without one the program ends at once with exit code 1).
   std::function<std::unique_ptr<TFrameRenderer>()> makeRenderer;
   // The boxes; real SDL boxes when null.
   TProgramMessages* messages = nullptr;

@@ -1,5 +1,6 @@
 #include "game/shell/sdl/main_window.h"
 
+#include <GL/gl.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 
 #include "game/shell/sdl/screenshot.h"
+#include "game/world/context.h"
 #include "shared/config/config.h"
 
 namespace pelicarto {
@@ -29,11 +31,6 @@ void RequestPixelFormat() {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-}
-
-template <typename Proc>
-Proc GetProc(const char* name) {
-  return reinterpret_cast<Proc>(SDL_GL_GetProcAddress(name));
 }
 
 int ClientExtent(int32_t configured) {
@@ -100,7 +97,6 @@ TMainWindow::TMainWindow(TConfig& config, TProgramMessages& messages, TFrameRend
 
 TMainWindow::~TMainWindow() {
   screenshots_.reset();  // finishes the pictures still being written
-  if (resources_.quadric != nullptr) gluDeleteQuadric(resources_.quadric);
   if (context_ != nullptr) {
     SDL_GL_MakeCurrent(window_, nullptr);
     SDL_GL_DeleteContext(context_);
@@ -130,8 +126,7 @@ bool TMainWindow::Create(std::string& error) {
   } else {
     DisableFullscreenOGL(s);
   }
-  resources_.quadric = gluNewQuadric();
-  if (glReady_) renderer_.ContextReady(resources_);
+  if (glReady_) renderer_.ContextReady(SDL_GL_GetProcAddress);
   return true;
 }
 
@@ -200,15 +195,12 @@ bool TMainWindow::CreateGLContext() {
   const auto [width, height] = ClientSize();
   renderer_.InitGL(width, height);
 
-  TGl12Procs& p = resources_.gl12;
-  p.DrawRangeElements = GetProc<PFNGLDRAWRANGEELEMENTSPROC>("glDrawRangeElements");
-  p.TexImage3D = GetProc<PFNGLTEXIMAGE3DPROC>("glTexImage3D");
-  p.TexSubImage3D = GetProc<PFNGLTEXSUBIMAGE3DPROC>("glTexSubImage3D");
-  p.CopyTexSubImage3D = GetProc<PFNGLCOPYTEXSUBIMAGE3DPROC>("glCopyTexSubImage3D");
-  // GLX hands out an address for any name, so the context's version is checked as well.
-  if (p.DrawRangeElements == nullptr || p.TexImage3D == nullptr || p.TexSubImage3D == nullptr ||
-      p.CopyTexSubImage3D == nullptr || !ContextVersionAtLeast(1, 2)) {
-    p = TGl12Procs{};
+  // The OpenGL 1.2 entry points. GLX hands out an address for any name, so the context's version
+  // is checked as well.
+  bool found = true;
+  for (const char* name : {"glDrawRangeElements", "glTexImage3D", "glTexSubImage3D", "glCopyTexSubImage3D"})
+    found = found && SDL_GL_GetProcAddress(name) != nullptr;
+  if (!found || !ContextVersionAtLeast(1, 2)) {
     GlError(kOpenGL12Error);
     return false;
   }
@@ -243,7 +235,7 @@ void TMainWindow::Resized() {
 void TMainWindow::Render(TGameContext& ctx) {
   if (!glReady_) return;
   const auto [width, height] = ClientSize();
-  renderer_.RenderEvent(ctx, width, height);
+  renderer_.RenderEvent(ctx, ctx.random, width, height);
   if (screenshotPending_) {
     // The frame as it is about to be shown; the worker does the rest.
     screenshotPending_ = false;

@@ -20,7 +20,7 @@
 #include <string>
 #include <utility>
 
-#include "game/shell/sdl/frame_renderer.h"
+#include "game/ports/frame_renderer.h"
 #include "game/shell/sdl/message_boxes.h"
 
 namespace pelicarto {
@@ -59,7 +59,7 @@ class TMainWindow {
   ~TMainWindow();
 
   // The window part of the start-up, after the configuration was read: the window, the display
-  // mode (full screen or windowed) with its context, then the quadric. False only when not even
+  // mode (full screen or windowed) with its context, then the renderer's ContextReady. False only when not even
   // a plain window could be made (SDL's error in `error`); every other failure posts the quit
   // request after its box.
   bool Create(std::string& error);
@@ -107,7 +107,6 @@ class TMainWindow {
   bool QuitPosted() const { return quitPosted_; }
   // A current context that passed the OpenGL 1.2 check.
   bool GlReady() const { return glReady_; }
-  const TGlResources& Resources() const { return resources_; }
 
  private:
   void PostQuit() { quitPosted_ = true; }
@@ -122,7 +121,6 @@ class TMainWindow {
   bool fullscreenActive_ = false;
   bool quitPosted_ = false;
   bool glReady_ = false;
-  TGlResources resources_;
   bool desktopFullscreen_ = false;
   int windowedWidth_ = 0, windowedHeight_ = 0;  // the window's size and place before Alt+Enter
   int windowedX_ = 0, windowedY_ = 0;
