@@ -9,9 +9,9 @@
 
 #include "audio/sound_files.h"
 #include "game/audio/sfx.h"
-#include "game/player/geometry.h"
 #include "game/ports/messages.h"
 #include "game/ports/sound.h"
+#include "shared/math/vectors.h"
 
 namespace pelicarto {
 namespace {

@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "campaign.h"
-#include "game/player/geometry.h"
 #include "game/ports/messages.h"
 #include "game/world/context.h"
+#include "game/world/ground.h"
 #include "game/world/mission_file.h"
 #include "game/world/setup.h"
 #include "program.h"

@@ -14,9 +14,9 @@
 
 #include "crowd/flat_world.h"
 #include "game/crowd/survivor.h"
-#include "game/player/geometry.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"
+#include "game/world/ground.h"
 
 namespace pelicarto {
 namespace {

@@ -8,9 +8,9 @@
 #include "crowd/flat_world.h"
 #include "game/crowd/smoke.h"
 #include "game/crowd/survivor.h"
-#include "game/player/geometry.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"
+#include "shared/math/vectors.h"
 
 namespace pelicarto {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "enemies/projectile_world.h"
 #include "game/crowd/smoke.h"
-#include "game/player/geometry.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"
+#include "game/world/ground.h"
 
 namespace pelicarto {
 namespace {

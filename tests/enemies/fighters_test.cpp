@@ -7,10 +7,12 @@
 
 #include "enemies/enemy_world.h"
 #include "game/crowd/smoke.h"
-#include "game/player/geometry.h"
+#include "game/player/emitters.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"
+#include "game/world/ground.h"
 #include "shared/math/matrix.h"
+#include "shared/math/vectors.h"
 
 namespace pelicarto {
 namespace {

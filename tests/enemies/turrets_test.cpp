@@ -7,9 +7,9 @@
 
 #include "enemies/enemy_world.h"
 #include "game/crowd/smoke.h"
-#include "game/player/geometry.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"
+#include "shared/math/vectors.h"
 
 namespace pelicarto {
 namespace {

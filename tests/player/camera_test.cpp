@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "game/player/geometry.h"
 #include "game/world/context.h"
-#include "support/world_builder.h"
+#include "shared/math/vectors.h"
 #include "support/game_rig.h"
+#include "support/world_builder.h"
 
 namespace pelicarto {
 namespace {

@@ -1,4 +1,8 @@
-#include "game/player/geometry.h"
+#include "game/player/emitters.h"
+#include "game/world/ground.h"
+#include "game/world/vectors.h"
+#include "shared/math/numbers.h"
+#include "shared/math/vectors.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include "game/assets/obj_model.h"
 #include "game/crowd/smoke.h"
-#include "game/player/geometry.h"
+#include "game/player/emitters.h"
 #include "game/player/lander.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"

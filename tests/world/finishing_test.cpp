@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "game/crowd/survivor.h"
-#include "game/player/geometry.h"
 #include "game/world/context.h"
 #include "game/world/generation.h"
+#include "game/world/ground.h"
 #include "world/terrain_fixture.h"
 
 namespace pelicarto {

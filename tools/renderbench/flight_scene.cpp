@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "game/assets/obj_model.h"
-#include "game/player/geometry.h"
 #include "game/shell/menus.h"
 #include "game/shell/object_table.h"
 #include "game/shell/tick.h"
+#include "game/world/ground.h"
 #include "game/world/savegame.h"
 #include "shared/input/scan_codes.h"
 

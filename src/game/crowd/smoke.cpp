@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/player/geometry.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"
+#include "game/world/ground.h"
 
 namespace pelicarto {
 

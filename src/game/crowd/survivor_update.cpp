@@ -6,12 +6,13 @@
 
 #include "game/crowd/smoke.h"
 #include "game/crowd/survivor.h"
-#include "game/player/geometry.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
+#include "game/world/ground.h"
 #include "shared/math/angles.h"
 #include "shared/math/numbers.h"
+#include "shared/math/vectors.h"
 
 namespace pelicarto {
 

@@ -5,11 +5,12 @@
 #include <numbers>
 
 #include "game/crowd/smoke.h"
-#include "game/player/geometry.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"
+#include "game/world/ground.h"
 #include "game/world/slots.h"
 #include "shared/math/angles.h"
+#include "shared/math/vectors.h"
 
 namespace pelicarto {
 

@@ -8,15 +8,17 @@
 #include "game/assets/obj_model.h"
 #include "game/crowd/smoke.h"
 #include "game/enemies/debris.h"
-#include "game/player/geometry.h"
+#include "game/player/emitters.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"
-#include "game/world/slots.h"
 #include "game/world/gamemath.h"
+#include "game/world/ground.h"
+#include "game/world/slots.h"
 #include "game/world/wrap.h"
 #include "shared/math/angles.h"
 #include "shared/math/matrix.h"
 #include "shared/math/numbers.h"
+#include "shared/math/vectors.h"
 
 namespace pelicarto {
 

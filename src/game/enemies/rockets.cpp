@@ -8,15 +8,16 @@
 #include "game/crowd/survivor.h"
 #include "game/enemies/debris.h"
 #include "game/enemies/scenery.h"
-#include "game/player/geometry.h"
 #include "game/player/lander.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"
-#include "game/world/slots.h"
 #include "game/world/gamemath.h"
+#include "game/world/ground.h"
+#include "game/world/slots.h"
 #include "game/world/wrap.h"
 #include "shared/math/angles.h"
 #include "shared/math/numbers.h"
+#include "shared/math/vectors.h"
 
 namespace pelicarto {
 

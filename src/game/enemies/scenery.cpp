@@ -6,8 +6,8 @@
 #include "game/assets/obj_model.h"
 #include "game/crowd/smoke.h"
 #include "game/enemies/debris.h"
-#include "game/player/geometry.h"
 #include "game/world/context.h"
+#include "game/world/ground.h"
 #include "shared/math/numbers.h"
 
 namespace pelicarto {

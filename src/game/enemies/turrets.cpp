@@ -8,13 +8,14 @@
 #include "game/crowd/smoke.h"
 #include "game/enemies/debris.h"
 #include "game/enemies/rockets.h"
-#include "game/player/geometry.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
+#include "game/world/ground.h"
 #include "game/world/wrap.h"
 #include "shared/math/angles.h"
 #include "shared/math/numbers.h"
+#include "shared/math/vectors.h"
 
 namespace pelicarto {
 

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/player/geometry.h"
 #include "game/world/context.h"
+#include "game/world/ground.h"
 #include "shared/config/config.h"
 #include "shared/math/angles.h"
+#include "shared/math/vectors.h"
 
 namespace pelicarto {
 

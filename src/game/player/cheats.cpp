@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "game/player/geometry.h"
 #include "game/player/lander.h"
 #include "game/world/context.h"
+#include "game/world/ground.h"
 #include "shared/input/power_input.h"
 #include "shared/math/numbers.h"
 

@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "game/enemies/rockets.h"
-#include "game/player/geometry.h"
 #include "game/ports/sound.h"
 #include "game/world/context.h"
 #include "game/world/wrap.h"
 #include "shared/config/config.h"
 #include "shared/math/angles.h"
 #include "shared/math/numbers.h"
+#include "shared/math/vectors.h"
 
 namespace pelicarto {
 

@@ -3,11 +3,12 @@
 
 #include <cmath>
 
-#include "game/player/geometry.h"
 #include "game/render/renderer.h"
 #include "game/render/screen_space.h"
 #include "game/world/context.h"
+#include "game/world/ground.h"
 #include "shared/math/angles.h"
+#include "shared/math/vectors.h"
 
 namespace pelicarto {
 

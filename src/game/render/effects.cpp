@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "game/player/geometry.h"
 #include "game/render/textures.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
+#include "game/world/ground.h"
 
 namespace pelicarto {
 namespace {

@@ -4,13 +4,13 @@
 #include <numbers>
 #include <cstddef>
 
-#include "game/player/geometry.h"
 #include "game/render/effects.h"
 #include "game/render/objects.h"
 #include "game/render/textures.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
 #include "shared/math/numbers.h"
+#include "shared/math/vectors.h"
 
 namespace pelicarto {
 

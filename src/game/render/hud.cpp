@@ -8,9 +8,9 @@
 #include <numbers>
 #include <utility>
 
-#include "game/player/geometry.h"
 #include "game/player/lander_tick.h"
 #include "game/world/context.h"
+#include "game/world/ground.h"
 #include "shared/config/config.h"
 #include "shared/math/numbers.h"
 

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "game/assets/obj_model.h"
-#include "game/player/geometry.h"
 #include "game/render/effects.h"
 #include "game/render/objects.h"
 #include "game/render/text.h"
 #include "game/render/textures.h"
 #include "game/world/context.h"
+#include "game/world/ground.h"
 #include "shared/math/numbers.h"
 
 namespace pelicarto {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "game/player/geometry.h"
 #include "game/render/effects.h"
 #include "game/render/entities.h"
 #include "game/render/hud.h"
@@ -20,6 +19,7 @@
 #include "game/render/title_sequence.h"
 #include "game/world/context.h"
 #include "shared/config/config.h"
+#include "shared/math/vectors.h"
 
 namespace pelicarto {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "game/player/geometry.h"
 #include "game/render/textures.h"
 #include "game/world/context.h"
+#include "game/world/ground.h"
 #include "shared/math/angles.h"
 
 namespace pelicarto {

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "game/assets/obj_model.h"
-#include "game/player/geometry.h"
 #include "game/render/frustum.h"
 #include "game/render/terrain_mesh.h"
 #include "game/render/textures.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
+#include "shared/math/vectors.h"
 
 namespace pelicarto {
 

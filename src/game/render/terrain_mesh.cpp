@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstddef>
 
-#include "game/player/geometry.h"
 #include "game/render/frustum.h"
 #include "game/render/terrain.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
+#include "shared/math/vectors.h"
 
 namespace pelicarto {
 

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "game/crowd/survivor.h"
-#include "game/player/geometry.h"
 #include "game/world/context.h"
 #include "game/world/gamemath.h"
+#include "game/world/ground.h"
+#include "game/world/vectors.h"
 #include "shared/math/numbers.h"
 
 namespace pelicarto {

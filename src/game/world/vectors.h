@@ -23,4 +23,7 @@ struct TPoint3 {
   double x = 0, y = 0, z = 0;
 };
 
+// NormalizeVector(a x b) with a fourth component 0.
+TWektor PlaneNormal(const TVector& a, const TVector& b);
+
 }  // namespace pelicarto

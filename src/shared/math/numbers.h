@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <type_traits>
 
 namespace pelicarto {
@@ -48,6 +49,13 @@ constexpr Int Mod(Int a, Int b) noexcept {
     if (b == -1) return 0;  // avoids the overflow of min % -1
   }
   return a % b;
+}
+
+// Decimal text of value with "0" in front until it is at least `width` characters long.
+inline std::string PadNumber(uint8_t width, int64_t value) {
+  std::string text = std::to_string(value);
+  if (text.size() < width) text.insert(0, width - text.size(), '0');
+  return text;
 }
 
 }  // namespace pelicarto

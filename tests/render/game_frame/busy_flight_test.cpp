@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "game/enemies/fighters.h"
-#include "game/player/geometry.h"
+#include "game/world/ground.h"
 #include "render/render_fixture.h"
 
 namespace pelicarto::test {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "game/player/geometry.h"
 #include "game/player/lander_tick.h"
 #include "game/render/text.h"
+#include "game/world/ground.h"
 #include "render/render_fixture.h"
 
 namespace pelicarto::test {
