@@ -1,13 +1,16 @@
 // The game's whole frame with every pass of the game in place: a busy flight over a generated
 // world (a wrecked turret smoking, a fighter attacking, the HUD over it), the arrival and the
 // departure. Every pass must leave the GL stacks as it found them and raise no GL error, and what
-// the passes add must show where a player looks for it.
+// the passes add must show where a player looks for it; and leaving out what cannot be seen
+// changes neither the picture nor the random numbers drawn.
 
 #include <GL/gl.h>
 
 #include <cmath>
+#include <string>
 
 #include "game/enemies/fighters.h"
+#include "game/enemies/rockets.h"
 #include "game/world/ground.h"
 #include "render/render_fixture.h"
 
@@ -67,6 +70,28 @@ class BusyFlightTest : public RenderTest {
           }
       }
     return n;
+  }
+
+  struct TDraws {
+    uint32_t seed;
+    TFrame frame;
+  };
+  // One frame from the same generator state, the quick way or the straightforward way.
+  TDraws Draw(bool quick) {
+    renderer->State().cullHidden = quick;
+    ctx->random.SetRandomSeed(424242);
+    TFrame f = Render();
+    renderer->State().cullHidden = true;
+    return {ctx->random.randomSeed, std::move(f)};
+  }
+  // The same numbers, and with `samePicture` the same pixels (the arrival's miniature is drawn
+  // as an image the quick way, within a few levels of GL's lines).
+  void ExpectTheSameDraws(const std::string& view, bool samePicture = true) {
+    const TDraws quick = Draw(true), straight = Draw(false);
+    EXPECT_EQ(quick.seed, straight.seed) << view;
+    if (samePicture) {
+      EXPECT_EQ(DifferingPixels(quick.frame, straight.frame), 0u) << view;
+    }
   }
 
   // A frame checked for GL errors and balanced stacks.
@@ -141,6 +166,56 @@ TEST_F(BusyFlightTest, ArrivalAndDepartureFramesDrawTheirOverlays) {
   ctx->sequenceStepTicks = 200;
   const TFrame departure = CheckedRender();
   EXPECT_GT(Differing(departure, arrival, 0, w, h / 4, 3 * h / 4), 1000);
+}
+
+// Drawing takes numbers from the game's shared generator (fighter and mothership glows, rocket
+// flames, deformed debris and lander, sparks, the departing planet), and the game's later random
+// sequence depends on them. Whatever the quick frame leaves out because it cannot be seen, it must
+// draw the same numbers as the straightforward frame, in every view, and the same picture.
+TEST_F(BusyFlightTest, TheQuickFrameDrawsTheSameRandomNumbersInEveryView) {
+  // A wrecked turret burning and throwing debris, a fighter attacking and rockets in the air.
+  TTurretGun* turret = NearestTurret();
+  ASSERT_NE(turret, nullptr);
+  ctx->player.x = turret->x + 120;
+  ctx->player.z = turret->z + 120;
+  ctx->player.y = GroundHeightAt(*ctx, ctx->player.x, ctx->player.z, 0) + 60;
+  turret->sila = 0;
+  for (int i = 0; i < 120; ++i) rig->Tick();
+  const TPlayer& p = ctx->player;
+  AddFighter(*ctx, p.x, p.y + 80, p.z - 300);
+  AddRocket(*ctx, 1, 0, {0, 0, 0}, p.x, p.y, p.z - 20, 0, 0, -3, 1);
+  AddRocket(*ctx, 1, 1, {0, 0, 0}, p.x + 5, p.y, p.z - 20, 0, 0, -3, 1);
+
+  ASSERT_FALSE(ctx->fighters.empty());
+  ASSERT_GT(ctx->smokes.Count(), 0);
+  // The scene draws random numbers at all.
+  EXPECT_NE(Draw(true).seed, 424242u);
+
+  ctx->cameraMode = 2;
+  ExpectTheSameDraws("behind the lander");
+  SetCamera({p.x + 300, p.y + 400, p.z + 300}, {p.x, p.y, p.z});
+  ExpectTheSameDraws("from above");
+  // Looking up and away from everything: the quick frame leaves the terrain, the scenery and
+  // the models out, and still makes their draws.
+  SetCamera({p.x, p.y + 10, p.z}, {p.x + 300, p.y + 600, p.z + 300});
+  ExpectTheSameDraws("looking away");
+  ctx->cameraMode = 7;
+  ExpectTheSameDraws("from the cockpit");
+  ctx->game.pauza = true;
+  ExpectTheSameDraws("paused, the camera circling the lander");
+  ctx->game.pauza = false;
+  ctx->cameraMode = 2;
+
+  ctx->game.etap = missionArrival;
+  ctx->sequenceStep = 1;
+  ctx->sequenceStepTicks = 100;
+  ctx->sequenceTicks = 200;
+  ExpectTheSameDraws("arrival", false);
+  ctx->game.etap = missionDeparture;
+  ctx->game.rodzajmisji = rescueMission;
+  ctx->sequenceStep = 2;
+  ctx->sequenceStepTicks = 400;  // the planet shakes and flashes
+  ExpectTheSameDraws("departure of a rescue mission");
 }
 
 }  // namespace
