@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "game/assets/obj_model.h"
 #include "game/render/display_list.h"
@@ -35,7 +36,9 @@ class TexturesTest : public RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     if (HasFatalFailure()) return;
-    folder = fs::path(::testing::TempDir()) / "render-textures";
+    // One folder a test: the tests of this program run side by side.
+    folder = fs::path(::testing::TempDir()) /
+             ("render-textures-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     renderer->ContextReady(SDL_GL_GetProcAddress);
