@@ -39,10 +39,13 @@
 // --passes measures in one run what each pass of a mission frame costs: the whole frame, then the
 // frame with one pass (or group of passes) left out at a time (its function in the renderer's pass
 // table emptied; in the arrival also the overlay without its miniature, drawn over an empty grid),
-// and the floor of the machine (clearing
-// the buffers and swapping, nothing drawn, same size). Each is drawn --frames frames (20 unless
-// given), the whole list --rounds times (3) in turn, so that a change of the machine's load spreads
-// over all of them; the table gives each one's median frame time and processor time and a pass's
+// and the floor of the machine (clearing the buffers and swapping, nothing drawn, same size). In
+// the menu and the title sequence the parts of the screen are left out instead: the planet and its
+// moon, the star sphere, the nebula glows, the title, the credits and the other contents of the
+// menu; the star sphere, the stones, the slide's text and the letterbox of the title sequence. Each
+// is drawn --frames frames (20 unless given), the whole list --rounds times (3) in turn, so that a
+// change of the machine's load spreads over all of them; the table gives each one's median frame
+// time and processor time and a pass's
 // share of the whole frame (what leaving it out saves). Leaving a pass out also leaves its state
 // changes out, which may change what the later passes cost: in the arrival the table says how the
 // miniature was drawn.
@@ -296,9 +299,11 @@ struct TVariant {
   std::vector<pelicarto::TPass> leftOut;
   bool miniature = true;
   bool floor = false;  // only the clear and the swap
+  uint32_t skippedParts = 0;  // parts of the menu or the title sequence (TScreenPart bits)
 };
 
-// The passes a mission frame of this stage draws, each (or each group) to be left out in turn.
+// The passes a mission frame of this stage draws (each, or each group), or the parts of the menu or
+// the title sequence, each to be left out in turn.
 std::vector<TVariant> VariantsOf(const pelicarto::TGameContext& ctx) {
   using pelicarto::TPass;
   const auto without = [](std::vector<TPass> passes) {
@@ -307,7 +312,29 @@ std::vector<TVariant> VariantsOf(const pelicarto::TGameContext& ctx) {
       label += std::string(i == 0 ? " " : i + 1 == passes.size() ? " and " : ", ") + pelicarto::PassName(passes[i]);
     return TVariant{label, std::move(passes)};
   };
+  using pelicarto::TScreenPart;
+  const auto bit = [](TScreenPart p) { return 1u << static_cast<unsigned>(p); };
+  const auto part = [&](const char* label, TScreenPart p) { return TVariant{label, {}, true, false, bit(p)}; };
   std::vector<TVariant> v{{"whole frame"}};
+  if (ctx.introActive) {
+    v.push_back(part("without the star sphere", TScreenPart::stars));
+    v.push_back(part("without the stones", TScreenPart::stones));
+    v.push_back(part("without the slide's text", TScreenPart::slideText));
+    v.push_back(part("without the letterbox", TScreenPart::letterbox));
+  } else if (ctx.menuActive) {
+    v.push_back(part("without the planet and the moon", TScreenPart::planet));
+    v.push_back(part("without the star sphere", TScreenPart::stars));
+    v.push_back(part("without the nebula glows", TScreenPart::nebula));
+    v.push_back(part("without the title", TScreenPart::title));
+    v.push_back(part("without the credits", TScreenPart::credits));
+    v.push_back(part("without the items and the version", TScreenPart::menuContents));
+    v.push_back({"the space scene only (no screen contents)", {}, true, false,
+                 bit(TScreenPart::title) | bit(TScreenPart::credits) | bit(TScreenPart::menuContents)});
+  }
+  if (ctx.introActive || ctx.menuActive) {
+    v.push_back({"floor: clear and swap only", {}, true, true});
+    return v;
+  }
   const std::vector<TPass> drawn = pelicarto::FramePasses(ctx);
   const auto has = [&](TPass pass) { return std::find(drawn.begin(), drawn.end(), pass) != drawn.end(); };
   const std::vector<std::vector<TPass>> groups = {
@@ -354,7 +381,8 @@ void Measure(TRenderer& renderer, TSceneRig& rig, TGlWindow& window, const TOpti
   std::vector<TTimes> times(variants.size());
   // In the arrival: whether the miniature could be drawn as an image (leaving a pass out can leave
   // another state for the overlay, and GL then draws the lines).
-  const bool arrival = rig.ctx.game.etap == pelicarto::missionArrival;
+  const bool arrival =
+      !rig.ctx.introActive && !rig.ctx.menuActive && rig.ctx.game.etap == pelicarto::missionArrival;
   std::vector<bool> image(variants.size(), false);
   const int32_t ticks = rig.ctx.tickCount;
   for (int round = 0; round < o.rounds; ++round)
@@ -362,6 +390,7 @@ void Measure(TRenderer& renderer, TSceneRig& rig, TGlWindow& window, const TOpti
       // Every variant sees the same moments of the turning miniature.
       rig.ctx.tickCount = ticks;
       const TLeftOut leftOut(renderer, rig, variants[i].leftOut, variants[i].miniature);
+      renderer.State().skippedScreenParts = variants[i].skippedParts;
       if (variants[i].floor) {
         Run(window, floor, o.seconds, o.frames, times[i]);
       } else {
@@ -369,6 +398,7 @@ void Measure(TRenderer& renderer, TSceneRig& rig, TGlWindow& window, const TOpti
         image[i] = pelicarto::LastMiniatureDrawing() == pelicarto::TMiniatureDrawing::image;
       }
     }
+  renderer.State().skippedScreenParts = 0;
   rig.ctx.tickCount = ticks;
   std::printf("%s, passes (%d rounds of %d frames each; share = what leaving it out saves of the whole frame):\n",
               label, o.rounds, o.frames);
@@ -479,10 +509,7 @@ int main(int argc, char** argv) {
     ctx.introSlide = 2;
     ctx.introSlideTicks = 150;
     ctx.menuTicks = 600;
-    if (o.passes) std::printf("(--passes measures mission frames only; the whole frame follows)\n");
-    TTimes t;
-    Run(window, [&] { renderer.RenderEvent(rig.ctx, rig.ctx.random, window.Width(), window.Height()); }, o.seconds, o.frames, t);
-    PrintTimes(o.scene.c_str(), t);
+    Measure(renderer, rig, window, o, false, o.scene.c_str());
     if (!o.shot.empty()) shot(o.shot + ".ppm");
     return 0;
   }

@@ -110,7 +110,7 @@ void GaugeCell(TMenuCanvas& canvas, double x, double y, bool lit, float alpha) {
 void LayOutTitleMenu(const TGameContext& ctx, double w, double h, TMenuCanvas& canvas) {
   const double centre = w / 2;
   TMenuLine line;
-  for (int32_t i = 0; i <= kMainMenuLastItem; ++i) {
+  for (int32_t i = 0; i <= kMainMenuLastItem && canvas.Draws(TScreenPart::menuContents); ++i) {
     switch (i) {
       case 0:
         line.Format("NEW STANDARD GAME: MISSION: %d", ctx.standardStartMission);
@@ -138,10 +138,11 @@ void LayOutTitleMenu(const TGameContext& ctx, double w, double h, TMenuCanvas& c
     canvas.Text(line.View(), alignCentre, centre, h - 250 - 25 * i, lit ? 9 : 8,
                 MenuColour(TMenuPalette::item, lit));
   }
-  canvas.Text("VERSION 1.3", alignCentre, centre, 57, 4, kVersionColour);
+  if (canvas.Draws(TScreenPart::menuContents))
+    canvas.Text("VERSION 1.3", alignCentre, centre, 57, 4, kVersionColour);
 
   const auto height = static_cast<int32_t>(h);
-  for (int32_t j = 0; j < kCreditRows; ++j) {
+  for (int32_t j = 0; j < kCreditRows && canvas.Draws(TScreenPart::credits); ++j) {
     const double y = CreditRowY(ctx.menuTicks, j, height);
     const std::string_view row = kCreditLines[static_cast<size_t>(j)];
     if (!CreditRowVisible(y, height) || row.empty()) continue;
@@ -149,6 +150,7 @@ void LayOutTitleMenu(const TGameContext& ctx, double w, double h, TMenuCanvas& c
   }
 
   // The title bobs over two large pulsing ghosts of itself.
+  if (!canvas.Draws(TScreenPart::title)) return;
   const double t = ctx.tickCount;
   canvas.Text("PELICARTO", alignCentre, centre, h - 50, std::fabs(5 * std::sin(0.003 * t)) + 55,
               {0.5f, 0.7f, 1, 0.07f});
@@ -374,6 +376,7 @@ TTextColour MenuColour(TMenuPalette palette, bool highlighted) {
 
 void LayOutMenuScreen(const TGameContext& ctx, int32_t width, int32_t height, TMenuCanvas& canvas) {
   const double w = width, h = height;
+  if (ctx.menuScreen != mainMenu && !canvas.Draws(TScreenPart::menuContents)) return;
   switch (ctx.menuScreen) {
     case mainMenu:
       LayOutTitleMenu(ctx, w, h, canvas);

@@ -97,6 +97,8 @@ class TGlMenuCanvas final : public TMenuCanvas {
     glEnd();
   }
 
+  bool Draws(TScreenPart part) const override { return state_.Draws(part); }
+
  private:
   const TRenderState& state_;
 };
@@ -115,9 +117,9 @@ void DrawMenuScreen(const TGameContext& ctx, TRandom& random, TRenderState& stat
   const GLfloat black[4] = {0, 0, 0, 0};
   glFogfv(GL_FOG_COLOR, black);
   glClearColor(0, 0, 0, 0);
-  DrawPlanet(ctx, random, state, false, 1);
-  DrawMenuStars(ctx, state, t);
-  DrawNebula(state, t);
+  if (state.Draws(TScreenPart::planet)) DrawPlanet(ctx, random, state, false, 1);
+  if (state.Draws(TScreenPart::stars)) DrawMenuStars(ctx, state, t);
+  if (state.Draws(TScreenPart::nebula)) DrawNebula(state, t);
 
   // The screen contents on the overlay.
   glPushMatrix();

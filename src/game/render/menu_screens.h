@@ -67,6 +67,9 @@ class TMenuCanvas {
                     const TTextColour& colour) = 0;
   // One filled quad with a colour at each corner.
   virtual void Quad(const std::array<TMenuVertex, 4>& corners) = 0;
+  // Whether this part of the screen is to be laid out at all (the render benchmark leaves parts
+  // out to measure them).
+  virtual bool Draws(TScreenPart) const { return true; }
 };
 
 // Lays out the screen `ctx.menuScreen` of a width x height overlay (the game passes 640 x 480).

@@ -76,6 +76,21 @@ enum : int {
 };
 inline constexpr int kTextureSlots = 19;
 
+// The parts of the screens outside a mission: the menu's space scene and its contents, and the
+// title sequence. A frame can be told to leave some out (TRenderState::skippedScreenParts), which
+// only the render benchmark does, to measure what each part costs.
+enum class TScreenPart : uint8_t {
+  stars,         // the star sphere (menu and title sequence)
+  planet,        // the menu's planet and its moon
+  nebula,        // the menu's three nebula glows
+  title,         // the title menu's bobbing title and its two ghosts
+  credits,       // the title menu's credits scroller
+  menuContents,  // everything else on a menu screen: items, headings, bars, gauges
+  stones,        // the title sequence's tumbling stones
+  slideText,     // the title sequence's slide text and its echoes
+  letterbox,     // the title sequence's black bars
+};
+
 struct TRenderState {
   TOverlaySpace metrics;
   TViewRanges ranges;
@@ -110,6 +125,12 @@ struct TRenderState {
   // volume, and a star sphere blended in with no opacity. The picture is the same; tests switch
   // this off to compare.
   bool cullHidden = true;
+  // Parts of the menu and title screens left out of the frame: bit n leaves out TScreenPart n.
+  // Always 0 in the game.
+  uint32_t skippedScreenParts = 0;
+  bool Draws(TScreenPart part) const {
+    return ((skippedScreenParts >> static_cast<unsigned>(part)) & 1u) == 0;
+  }
   // The terrain surface's vertex arrays kept between frames (made by the first frame that draws
   // the terrain; they hold no GL object). One per renderer.
   std::shared_ptr<TTerrainMesh> terrainMesh;

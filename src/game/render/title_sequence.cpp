@@ -156,8 +156,8 @@ void DrawTitleSequence(const TGameContext& ctx, TRandom& random, TRenderState& s
   SetLight0(GL_DIFFUSE, 0.9 * k, 0.9 * k, 0.85 * k);
   SetLight0(GL_SPECULAR, k, k, 0.91 * k);
 
-  DrawTurningStars(state, n);
-  DrawStones(ctx, random, state, n);
+  if (state.Draws(TScreenPart::stars)) DrawTurningStars(state, n);
+  if (state.Draws(TScreenPart::stones)) DrawStones(ctx, random, state, n);
 
   // The slide over it all, in the overlay space.
   glPushMatrix();
@@ -165,11 +165,11 @@ void DrawTitleSequence(const TGameContext& ctx, TRandom& random, TRenderState& s
   BeginTextOverlay(state, w, h);
 
   const TTitleSlide slide = TitleSlide(s);
-  if (!slide.text.empty()) DrawSlideText(state, slide, m);
+  if (!slide.text.empty() && state.Draws(TScreenPart::slideText)) DrawSlideText(state, slide, m);
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  DrawLetterbox(state.metrics, w, h);
+  if (state.Draws(TScreenPart::letterbox)) DrawLetterbox(state.metrics, w, h);
   glPopMatrix();
 }
 

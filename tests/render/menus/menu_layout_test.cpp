@@ -38,6 +38,9 @@ class TRecordingCanvas final : public TMenuCanvas {
     texts.push_back({std::string(text), align, x, y, size, colour});
   }
   void Quad(const std::array<TMenuVertex, 4>& corners) override { quads.push_back(corners); }
+  bool Draws(TScreenPart part) const override { return ((refused >> static_cast<unsigned>(part)) & 1u) == 0; }
+
+  uint32_t refused = 0;  // bits of the parts this canvas does not want
 
   std::optional<TTextItem> Find(std::string_view text) const {
     for (const TTextItem& t : texts)
@@ -64,8 +67,9 @@ class MenuLayout : public ::testing::Test {
     ctx.config = &config;
     ctx.menuActive = true;
   }
-  TRecordingCanvas LayOut() {
+  TRecordingCanvas LayOut(uint32_t refused = 0) {
     TRecordingCanvas canvas;
+    canvas.refused = refused;
     LayOutMenuScreen(ctx, kW, kH, canvas);
     return canvas;
   }
@@ -175,6 +179,37 @@ TEST_F(MenuLayout, TheTitleMenuHighlightsTheSelectedItem) {
   EXPECT_EQ(titles[2].size, 17);
   ctx.tickCount = 50;  // |5 sin(1.5)| above its place
   EXPECT_NEAR(LayOut().Starting("PELICARTO")[2].y, kH - 50 + 5 * std::sin(1.5), 1e-9);
+}
+
+TEST_F(MenuLayout, APartTheCanvasDoesNotWantIsLeftOutAndNothingElse) {
+  ctx.menuScreen = mainMenu;
+  ctx.menuTicks = 210;  // "GAME CONCEPT BY" in the credits' band
+  const auto bit = [](TScreenPart p) { return 1u << static_cast<unsigned>(p); };
+  struct TCase {
+    uint32_t refused;
+    bool title, credits, items;
+  };
+  const TCase cases[] = {
+      {0, true, true, true},
+      {bit(TScreenPart::title), false, true, true},
+      {bit(TScreenPart::credits), true, false, true},
+      {bit(TScreenPart::menuContents), true, true, false},
+      // The space scene's parts are not laid out: refusing them changes nothing here.
+      {bit(TScreenPart::stars) | bit(TScreenPart::planet) | bit(TScreenPart::nebula), true, true, true},
+  };
+  for (const TCase& c : cases) {
+    const TRecordingCanvas canvas = LayOut(c.refused);
+    EXPECT_EQ(canvas.Starting("PELICARTO").size(), c.title ? 3u : 0u) << "refused " << c.refused;
+    EXPECT_EQ(canvas.Find("GAME CONCEPT BY").has_value(), c.credits) << "refused " << c.refused;
+    EXPECT_EQ(canvas.Find("SANDBOX").has_value(), c.items) << "refused " << c.refused;
+    EXPECT_EQ(canvas.Find("VERSION 1.3").has_value(), c.items) << "refused " << c.refused;
+  }
+  // Every other screen is contents only.
+  ctx.menuScreen = shopScreen;
+  EXPECT_FALSE(LayOut().texts.empty());
+  const TRecordingCanvas shop = LayOut(bit(TScreenPart::menuContents));
+  EXPECT_TRUE(shop.texts.empty());
+  EXPECT_TRUE(shop.quads.empty());
 }
 
 TEST(CreditsScroller, TheRowsAreThoseOfTheCreditsFile) {
