@@ -25,6 +25,40 @@ void SpriteState() {
   glMaterialf(GL_FRONT, GL_SHININESS, 1);
 }
 
+// Whether the billboard of half-side `size` at (x, y, z) spanned by the modelview's own right and up
+// rows is drawn at least two pixels for every texel of the bound texture. Such a quad lies at one
+// depth in front of the eye, so its texture is magnified everywhere and GL samples level 0 with
+// the magnification filter whatever the minification filter says.
+bool MagnifiedEverywhere(const GLfloat* m, double x, double y, double z, double size) {
+  GLfloat p[16];
+  GLint viewport[4];
+  GLint texWidth = 0, texHeight = 0;
+  glGetFloatv(GL_PROJECTION_MATRIX, p);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &texWidth);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &texHeight);
+  // The corners (-1, -1), (1, -1), (-1, 1) of the quad in window pixels.
+  double wx[3], wy[3], ww[3];
+  const double corners[3][2] = {{-1, -1}, {1, -1}, {-1, 1}};
+  for (int i = 0; i < 3; ++i) {
+    const double cr = corners[i][0] * size, cu = corners[i][1] * size;
+    const double v[3] = {x + cr * m[0] + cu * m[1], y + cr * m[4] + cu * m[5], z + cr * m[8] + cu * m[9]};
+    double eye[4];
+    for (int k = 0; k < 4; ++k) eye[k] = m[k] * v[0] + m[4 + k] * v[1] + m[8 + k] * v[2] + m[12 + k];
+    double clip[4];
+    for (int k = 0; k < 4; ++k) clip[k] = p[k] * eye[0] + p[4 + k] * eye[1] + p[8 + k] * eye[2] + p[12 + k] * eye[3];
+    if (!(clip[3] > 0)) return false;
+    wx[i] = (clip[0] / clip[3] + 1) * viewport[2] / 2;
+    wy[i] = (clip[1] / clip[3] + 1) * viewport[3] / 2;
+    ww[i] = clip[3];
+  }
+  // One depth: the same w at every corner (a basis with a scale or a shear would tilt the quad).
+  if (std::fabs(ww[1] - ww[0]) > 1e-4 * ww[0] || std::fabs(ww[2] - ww[0]) > 1e-4 * ww[0]) return false;
+  const double along = std::hypot(wx[1] - wx[0], wy[1] - wy[0]);
+  const double across = std::hypot(wx[2] - wx[0], wy[2] - wy[0]);
+  return texWidth > 0 && texHeight > 0 && along >= 2.0 * texWidth && across >= 2.0 * texHeight;
+}
+
 void GlowWithAngle(const TRenderState& state, double x, double y, double z, double size, const double* angle,
                    float r, float g, float b, float a) {
   glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -35,7 +69,16 @@ void GlowWithAngle(const TRenderState& state, double x, double y, double z, doub
   const std::array<GLfloat, 3> right{m[0], m[4], m[8]};
   const std::array<GLfloat, 3> up{m[1], m[5], m[9]};
   glColor4f(r, g, b, a);
+  // A glow far larger on the screen than its image (the menu's nebula, the planet's flash) never
+  // reaches the mipmaps: sampling level 0 alone gives the same pixels for less work.
+  GLint minFilter = GL_LINEAR_MIPMAP_LINEAR;
+  const bool levelZero = state.cullHidden && MagnifiedEverywhere(m, x, y, z, size);
+  if (levelZero) {
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
   DrawBillboard(right, up, x, y, z, size, angle ? *angle : static_cast<double>(m[2]));
+  if (levelZero) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
   DisableTexturing();
   glPopAttrib();
 }

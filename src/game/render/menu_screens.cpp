@@ -40,6 +40,9 @@ void DrawMenuStars(const TGameContext& ctx, const TRenderState& state, double t)
   glDisable(GL_LIGHTING);
   glDisable(GL_COLOR_MATERIAL);
   glColor3f(0.5f, 0.5f, 0.5f);
+  // Nothing drawn after the sphere tests the depth (the nebula and the overlay draw without the
+  // depth test), so it need not write any.
+  if (state.cullHidden) glDepthMask(GL_FALSE);
   BindTexture2D(state, texStars);
   glMatrixMode(GL_TEXTURE);
   glLoadIdentity();
@@ -68,9 +71,13 @@ void DrawNebula(const TRenderState& state, double t) {
   glDepthMask(GL_FALSE);
   glDisable(GL_FOG);
   glDepthFunc(GL_ALWAYS);
+  // A depth test that always passes and writes nothing is no test at all.
+  glPushAttrib(GL_ENABLE_BIT);
+  if (state.cullHidden) glDisable(GL_DEPTH_TEST);
   DrawGlowRotated(state, kNebulaX, kNebulaY, kNebulaZ, 4100, 62 * std::sin(t / 723.2), 1, 0.6f, 0.5f, 0.23f);
   DrawGlowRotated(state, kNebulaX, kNebulaY, kNebulaZ, 2800, 41 * std::cos(t / 591.2), 1, 1, 0.95f, 0.44f);
   DrawGlowRotated(state, kNebulaX, kNebulaY, kNebulaZ, 2200, 30 * std::sin(t / 572), 1, 1, 0.85f, 0.97f);
+  glPopAttrib();
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_FOG);
   glDepthMask(GL_TRUE);
@@ -125,6 +132,12 @@ void DrawMenuScreen(const TGameContext& ctx, TRandom& random, TRenderState& stat
   glPushMatrix();
   int32_t width = 0, height = 0;
   BeginTextOverlay(state, width, height);
+  if (state.cullHidden) {
+    // The overlay lies at depth 0.5 in the eye's plane: it passes the depth test over every part
+    // of the scene (all far beyond the near plane) and the fog leaves it as it is.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_FOG);
+  }
   TGlMenuCanvas canvas(state);
   LayOutMenuScreen(ctx, width, height, canvas);
   glDepthMask(GL_TRUE);

@@ -82,7 +82,15 @@ void DrawPlanet(const TGameContext& ctx, TRandom& random, TRenderState& state, b
   gluQuadricTexture(q, GL_TRUE);
 
   if (ctx.menuActive) {
+    // The planet and the moon are closed and convex, so their far halves are hidden behind their
+    // near halves: leaving those faces out changes no pixel and no depth the scene keeps.
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    if (state.cullHidden) {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+    }
     DrawMenuPlanet(q, ctx.tickCount);
+    glPopAttrib();
   } else {
     // The planet takes the colour of the mission's sky.
     const auto& sky = ctx.ground.koltla;

@@ -122,8 +122,9 @@ struct TRenderState {
   // outside the view volume.
   std::array<double, 6> sceneryRadius{};
   // Geometry that cannot change a pixel is not sent to GL: what lies entirely outside the view
-  // volume, and a star sphere blended in with no opacity. The picture is the same; tests switch
-  // this off to compare.
+  // volume, and a star sphere blended in with no opacity; nor work that cannot change one (hidden
+  // faces, tests that always pass, blending of opaque fragments, mipmaps never reached, rows the
+  // letterbox covers). The picture is the same; tests switch this off to compare.
   bool cullHidden = true;
   // Parts of the menu and title screens left out of the frame: bit n leaves out TScreenPart n.
   // Always 0 in the game.

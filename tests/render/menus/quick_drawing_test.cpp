@@ -1,0 +1,131 @@
+// The menu screens and the title sequence drawn the quick way (TRenderState::cullHidden, as the
+// game draws them) against the straightforward way (everything sent, every test and blend as
+// written): the same pixels, the same state left for what follows and the same draws from the
+// game's shared random generator.
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/render_fixture.h"
+
+namespace pelicarto::test {
+namespace {
+
+// What a frame leaves behind besides its pixels: the current values, materials and bound texture,
+// the stacks, the switches the screens touch, the glow image's filter and any GL error.
+std::vector<float> StateAfterFrame(GLuint glowTexture) {
+  std::vector<float> v = LeftOverState(TLeftOverState::bothFacesAndWrap);
+  for (GLenum stack : {GL_MODELVIEW_STACK_DEPTH, GL_PROJECTION_STACK_DEPTH, GL_TEXTURE_STACK_DEPTH,
+                       GL_ATTRIB_STACK_DEPTH, GL_MATRIX_MODE, GL_DEPTH_FUNC, GL_CULL_FACE_MODE}) {
+    GLint value = 0;
+    glGetIntegerv(stack, &value);
+    v.push_back(static_cast<float>(value));
+  }
+  for (GLenum flag : {GL_BLEND, GL_DEPTH_TEST, GL_FOG, GL_CULL_FACE, GL_SCISSOR_TEST, GL_LIGHTING,
+                      GL_COLOR_MATERIAL, GL_TEXTURE_2D, GL_ALPHA_TEST})
+    v.push_back(glIsEnabled(flag) ? 1.0f : 0.0f);
+  GLboolean depthMask = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+  v.push_back(depthMask ? 1.0f : 0.0f);
+  GLint bound = 0, filter = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glBindTexture(GL_TEXTURE_2D, glowTexture);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  v.push_back(static_cast<float>(filter));
+  v.push_back(static_cast<float>(glGetError()));
+  return v;
+}
+
+class QuickDrawingTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (HasFatalFailure()) return;
+    UseEveryGamePass();
+    ASSERT_TRUE(rig->LoadModels());
+    PrepareRenderer(10);
+    renderer->CreateFont();
+    ctx->mothership = {0, 0, 0};
+    ctx->game.koniecgry = true;
+  }
+
+  struct TDrawn {
+    TFrame frame;
+    std::vector<float> state;
+    uint32_t seed = 0;
+  };
+  TDrawn Draw(bool quick) {
+    renderer->State().cullHidden = quick;
+    ctx->random.SetRandomSeed(4242);
+    TDrawn d;
+    d.frame = Render();
+    d.state = StateAfterFrame(renderer->State().textures[texGlow]);
+    d.seed = ctx->random.randomSeed;
+    renderer->State().cullHidden = true;
+    return d;
+  }
+  // Draws the frame both ways and requires the same result; gives the quick one.
+  TFrame Compare(const std::string& what) {
+    const TDrawn plain = Draw(false);
+    const TDrawn quick = Draw(true);
+    EXPECT_EQ(DifferingPixels(plain.frame, quick.frame), 0u) << what;
+    EXPECT_EQ(plain.state, quick.state) << what;
+    EXPECT_EQ(plain.seed, quick.seed) << what;
+    return quick.frame;
+  }
+
+};
+
+TEST_F(QuickDrawingTest, EveryMenuScreenIsTheSameWithLessWork) {
+  ctx->menuActive = true;
+  ctx->introActive = false;
+  struct TCase {
+    uint8_t screen;
+    int32_t ticks, menuTicks, brightness;
+  };
+  // The title menu at moments of the drift, the nebula's turns and the credits, then every other
+  // screen, and the space scene alone (screen 7 shows no contents).
+  const TCase cases[] = {
+      {mainMenu, 600, 600, 0},        {mainMenu, 0, 0, 0},        {mainMenu, 12345, 2000, 5},
+      {mainMenu, 98765, 900, 10},     {saveGameScreen, 600, 0, 0}, {shopScreen, 2600, 0, 3},
+      {loadGameScreen, 40000, 0, 0},  {extraMissionsScreen, 700, 0, 0}, {sandboxSettingsScreen, 800, 0, 0},
+      {settingsScreen, 900, 0, 0},    {7, 30000, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    ctx->menuScreen = c.screen;
+    ctx->tickCount = c.ticks;
+    ctx->menuTicks = c.menuTicks;
+    rig->Config().Display.Brightness = c.brightness;
+    const std::string what = "screen " + std::to_string(c.screen) + " at tick " + std::to_string(c.ticks);
+    const TFrame f = Compare(what);
+    // The planet, the stars and the nebula are on it: not a dark screen.
+    size_t lit = 0;
+    for (size_t i = 0; i < f.rgb.size(); i += 3) lit += f.rgb[i] + f.rgb[i + 1] + f.rgb[i + 2] > 60 ? 1 : 0;
+    EXPECT_GT(lit, f.rgb.size() / 3 / 50) << what;
+  }
+}
+
+TEST_F(QuickDrawingTest, TheTitleSequenceIsTheSameWithLessWork) {
+  ctx->introActive = true;
+  ctx->menuActive = false;
+  struct TCase {
+    int32_t n, slide, m;
+  };
+  // Dark at the very start, fading in, every slide with its swelling copy and echoes, fading out.
+  const TCase cases[] = {{0, 0, 0},        {75, 0, 75},      {200, 1, 30},  {400, 2, 150},
+                         {580, 2, 80},     {900, 3, 260},    {1250, 4, 150}, {1450, 4, 290},
+                         {1590, 5, 40}};
+  for (const TCase& c : cases) {
+    ctx->introTicks = c.n;
+    ctx->introSlide = c.slide;
+    ctx->introSlideTicks = c.m;
+    Compare("title tick " + std::to_string(c.n));
+  }
+}
+
+}  // namespace
+}  // namespace pelicarto::test
