@@ -1,6 +1,7 @@
 #include "game/render/screen_space.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pelicarto {
 
@@ -55,6 +56,17 @@ void DrawLetterbox(const TOverlaySpace& metrics, int32_t width, int32_t height) 
   glVertex2d(right, height + 1);
   glVertex2d(left, height + 1);
   glEnd();
+}
+
+void ScissorToLetterboxGap(const TOverlaySpace& metrics) {
+  // A bar covers the rows whose centres lie inside it: below 90 and above H - 90 in the overlay's
+  // 480 units.
+  const double rowsPerUnit = metrics.screenHeight / 480;
+  const auto height = static_cast<int32_t>(metrics.screenHeight);
+  const int32_t bottom = std::max(0, static_cast<int32_t>(std::ceil(90 * rowsPerUnit - 0.5)) - 1);
+  const int32_t top = std::min(height, static_cast<int32_t>(std::floor(390 * rowsPerUnit - 0.5)) + 2);
+  glScissor(0, bottom, static_cast<GLsizei>(metrics.screenWidth), std::max(0, top - bottom));
+  glEnable(GL_SCISSOR_TEST);
 }
 
 void StoreBillboardBasis(TRenderState& state) {

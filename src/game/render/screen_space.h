@@ -23,4 +23,9 @@ void BeginTextOverlay(TRenderState& state, int32_t& width, int32_t& height);
 // W x H overlay (the callers pass 640 x 480).
 void DrawLetterbox(const TOverlaySpace& metrics, int32_t width, int32_t height);
 
+// Restricts drawing (the scissor test) to the window rows between the letterbox bars, with a row
+// to spare on each side, for what the bars will cover anyway. The caller switches GL_SCISSOR_TEST
+// off again before the bars (or pops the attributes).
+void ScissorToLetterboxGap(const TOverlaySpace& metrics);
+
 }  // namespace pelicarto

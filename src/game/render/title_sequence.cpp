@@ -42,10 +42,11 @@ void SetLight0(GLenum parameter, double r, double g, double b) {
   glLightfv(GL_LIGHT0, parameter, v);
 }
 
-void DrawTurningStars(TRenderState& state, int32_t n) {
+void DrawTurningStars(TRenderState& state, int32_t n, bool betweenTheBars) {
   const GLfloat white[4] = {1, 1, 1, 1};
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushMatrix();
+  if (betweenTheBars) ScissorToLetterboxGap(state.metrics);
   glDisable(GL_FOG);
   glMaterialf(GL_FRONT, GL_SHININESS, 0);
   glMaterialfv(GL_FRONT, GL_AMBIENT, white);
@@ -55,6 +56,11 @@ void DrawTurningStars(TRenderState& state, int32_t n) {
   glEnable(GL_BLEND);
   glColor4f(1, 1, 1, 1);
   BindTexture2D(state, texStars);
+  // The sphere is lit with an opaque material and the star image has no alpha of its own, so every
+  // fragment is opaque and blending it gives the fragment itself.
+  GLint alphaBits = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &alphaBits);
+  if (state.cullHidden && alphaBits == 0) glDisable(GL_BLEND);
   glMatrixMode(GL_TEXTURE);
   glLoadIdentity();
   glScalef(3, 3, 3);  // the star image repeats three times
@@ -156,7 +162,10 @@ void DrawTitleSequence(const TGameContext& ctx, TRandom& random, TRenderState& s
   SetLight0(GL_DIFFUSE, 0.9 * k, 0.9 * k, 0.85 * k);
   SetLight0(GL_SPECULAR, k, k, 0.91 * k);
 
-  if (state.Draws(TScreenPart::stars)) DrawTurningStars(state, n);
+  // The stars under the letterbox's bars are covered by them (nothing can come between: the bars
+  // are opaque and lie in front of the sphere).
+  const bool gap = state.cullHidden && state.Draws(TScreenPart::letterbox);
+  if (state.Draws(TScreenPart::stars)) DrawTurningStars(state, n, gap);
   if (state.Draws(TScreenPart::stones)) DrawStones(ctx, random, state, n);
 
   // The slide over it all, in the overlay space.
