@@ -91,6 +91,14 @@ enum class TScreenPart : uint8_t {
   letterbox,     // the title sequence's black bars
 };
 
+// Where a glyph's image can colour a pixel: the texels of its cell (and of the texels around the
+// cell that filtering reaches) whose alpha is not 0 lie in columns x0..x1 and rows y0..y1 of the
+// cell, counted from its lower left corner (-1 and the cell's size are the texels just outside).
+// x0 > x1 when there are none.
+struct TGlyphInk {
+  int16_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+};
+
 struct TRenderState {
   TOverlaySpace metrics;
   TViewRanges ranges;
@@ -135,6 +143,11 @@ struct TRenderState {
   // The terrain surface's vertex arrays kept between frames (made by the first frame that draws
   // the terrain; they hold no GL object). One per renderer.
   std::shared_ptr<TTerrainMesh> terrainMesh;
+
+  // The ink of the 64 glyphs of the font (slot texFont) and the size of a cell in texels, found
+  // from the font image once the textures are loaded (cell size 0 until then).
+  std::array<TGlyphInk, 64> glyphInk{};
+  int32_t glyphCellWidth = 0, glyphCellHeight = 0;
 
   // The one quadric for spheres (owned by whoever created it; see TRenderer::Initialize).
   GLUquadric* quadric = nullptr;

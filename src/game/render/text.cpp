@@ -2,6 +2,10 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "game/render/textures.h"
 
 namespace pelicarto {
@@ -33,7 +37,140 @@ void CellQuad(double u, double v, double cell, double x, double y, double s) {
   glEnd();
 }
 
+// Cuts each glyph of a text to the window pixels its image can colour, with the scissor test.
+// A pixel left out would have been drawn with texels of alpha 0 only: with the colour modulated
+// or replaced by the texture, blended by the source alpha onto itself (or added) and no depth
+// written, it keeps its colour. Those inside are drawn from the whole quad as before, so they come
+// out the same to the last bit. It cuts nothing unless all that holds, the texture coordinates are
+// the ones sent (no texture matrix, no generation) and the caller uses no scissor of its own.
+class TGlyphScissor {
+ public:
+  explicit TGlyphScissor(const TRenderState& state) : state_(state) {
+    if (!state.cullHidden || state.glyphCellWidth <= 0 || state.glyphCellHeight <= 0) return;
+    if (!glIsEnabled(GL_BLEND) || glIsEnabled(GL_SCISSOR_TEST) || glIsEnabled(GL_TEXTURE_GEN_S) ||
+        glIsEnabled(GL_TEXTURE_GEN_T))
+      return;
+    GLint src = 0, dst = 0, equation = 0, env = 0;
+    GLboolean depthMask = GL_TRUE;
+    glGetIntegerv(GL_BLEND_SRC, &src);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    glGetIntegerv(GL_BLEND_EQUATION, &equation);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+    if (src != GL_SRC_ALPHA || (dst != GL_ONE_MINUS_SRC_ALPHA && dst != GL_ONE) || equation != GL_FUNC_ADD ||
+        depthMask || (env != GL_MODULATE && env != GL_REPLACE))
+      return;
+    GLdouble texture[16];
+    glGetDoublev(GL_TEXTURE_MATRIX, texture);
+    for (int i = 0; i < 16; ++i)
+      if (texture[i] != (i % 5 == 0 ? 1 : 0)) return;
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview_);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection_);
+    glGetIntegerv(GL_VIEWPORT, viewport_);
+    glGetIntegerv(GL_SCISSOR_BOX, box_);
+    on_ = true;
+    glEnable(GL_SCISSOR_TEST);
+  }
+  ~TGlyphScissor() {
+    if (!on_) return;
+    glDisable(GL_SCISSOR_TEST);
+    glScissor(box_[0], box_[1], box_[2], box_[3]);
+  }
+  TGlyphScissor(const TGlyphScissor&) = delete;
+  TGlyphScissor& operator=(const TGlyphScissor&) = delete;
+
+  // Sets the scissor round glyph `glyph` centred at (x, y) with half-side `size`, the text's frame
+  // moved by (dx, dy) so far; false when the glyph can colour no pixel at all.
+  bool Cut(int32_t glyph, double x, double y, double size, double dx, double dy) {
+    if (!on_) return true;
+    const TGlyphInk& ink = state_.glyphInk[static_cast<size_t>(glyph)];
+    if (ink.x0 > ink.x1 || ink.y0 > ink.y1) return false;
+    // Linear filtering reads the texels on both sides of a sample: a sample at s (in texels of the
+    // cell) reads columns floor(s - 0.5) and the next, so only samples from x0 - 0.5 to x1 + 1.5
+    // reach ink.
+    const double cw = state_.glyphCellWidth, ch = state_.glyphCellHeight;
+    const double s0 = std::max(0.0, ink.x0 - 0.5) / cw, s1 = std::min(cw, ink.x1 + 1.5) / cw;
+    const double t0 = std::max(0.0, ink.y0 - 0.5) / ch, t1 = std::min(ch, ink.y1 + 1.5) / ch;
+    double lowX = 1e300, lowY = 1e300, highX = -1e300, highY = -1e300;
+    for (const double s : {s0, s1})
+      for (const double t : {t0, t1}) {
+        const double ox = x - size + 2 * size * s + dx, oy = y - size + 2 * size * t + dy;
+        double eye[4], clip[4];
+        for (int k = 0; k < 4; ++k) eye[k] = modelview_[k] * ox + modelview_[4 + k] * oy + modelview_[12 + k];
+        for (int k = 0; k < 4; ++k)
+          clip[k] = projection_[k] * eye[0] + projection_[4 + k] * eye[1] + projection_[8 + k] * eye[2] +
+                    projection_[12 + k] * eye[3];
+        if (!(clip[3] > 0)) {
+          // Behind the eye: no overlay, so no cut.
+          glScissor(box_[0], box_[1], box_[2], box_[3]);
+          glDisable(GL_SCISSOR_TEST);
+          on_ = false;
+          return true;
+        }
+        const double wx = viewport_[0] + (clip[0] / clip[3] + 1) * viewport_[2] / 2;
+        const double wy = viewport_[1] + (clip[1] / clip[3] + 1) * viewport_[3] / 2;
+        lowX = std::min(lowX, wx), highX = std::max(highX, wx);
+        lowY = std::min(lowY, wy), highY = std::max(highY, wy);
+      }
+    // A pixel to spare on every side for the rounding of GL's own arithmetic.
+    const double limit = 1 << 20;
+    const auto left = static_cast<GLint>(std::floor(std::clamp(lowX, -limit, limit))) - 1;
+    const auto bottom = static_cast<GLint>(std::floor(std::clamp(lowY, -limit, limit))) - 1;
+    const auto right = static_cast<GLint>(std::ceil(std::clamp(highX, -limit, limit))) + 1;
+    const auto top = static_cast<GLint>(std::ceil(std::clamp(highY, -limit, limit))) + 1;
+    if (right <= left || top <= bottom) return false;
+    glScissor(left, bottom, right - left, top - bottom);
+    return true;
+  }
+
+ private:
+  const TRenderState& state_;
+  bool on_ = false;
+  GLdouble modelview_[16] = {}, projection_[16] = {};
+  GLint viewport_[4] = {}, box_[4] = {};
+};
+
 }  // namespace
+
+void FindGlyphInk(TRenderState& state) {
+  state.glyphCellWidth = state.glyphCellHeight = 0;
+  BindTexture2D(state, texFont);
+  GLint width = 0, height = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+  DisableTexturing();
+  if (width < 8 || height < 8) return;
+  std::vector<uint8_t> alpha(static_cast<size_t>(width) * static_cast<size_t>(height));
+  BindTexture2D(state, texFont);
+  GLint alignment = 4;
+  glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+  DisableTexturing();
+  const int32_t cw = width / 8, ch = height / 8;
+  const auto at = [&](int32_t x, int32_t y) {  // the texture repeats
+    x = ((x % width) + width) % width;
+    y = ((y % height) + height) % height;
+    return alpha[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  };
+  for (int32_t g = 0; g < 64; ++g) {
+    // The cell's lower left texel, as DrawGlyph maps it.
+    const int32_t cx = (g % 8) * cw, cy = (7 - g / 8) * ch;
+    TGlyphInk ink{static_cast<int16_t>(cw), -1, static_cast<int16_t>(ch), -1};
+    for (int32_t y = -1; y <= ch; ++y)
+      for (int32_t x = -1; x <= cw; ++x) {
+        if (at(cx + x, cy + y) == 0) continue;
+        ink.x0 = static_cast<int16_t>(std::min<int32_t>(ink.x0, x));
+        ink.x1 = static_cast<int16_t>(std::max<int32_t>(ink.x1, x));
+        ink.y0 = static_cast<int16_t>(std::min<int32_t>(ink.y0, y));
+        ink.y1 = static_cast<int16_t>(std::max<int32_t>(ink.y1, y));
+      }
+    state.glyphInk[static_cast<size_t>(g)] = ink;
+  }
+  state.glyphCellWidth = cw;
+  state.glyphCellHeight = ch;
+}
 
 int32_t GlyphOf(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
@@ -67,17 +204,21 @@ void DrawText(const TRenderState& state, std::u16string_view text, uint8_t align
   if (align == alignCentre) x -= size * (n - 1);
   if (align == alignRight) x -= 2 * size * (n - 1);
   glPushMatrix();
-  double sum = 0;
+  TGlyphScissor scissor(state);
+  double sum = 0, dx = 0, dy = 0;  // dx, dy: how far the frame has moved
   const auto step = static_cast<GLfloat>(2 * size);
   for (const char16_t c : text) {
     const int32_t glyph = GlyphOf(c);
-    if (glyph >= 0) DrawGlyph(state, glyph, x, y, size);
+    if (glyph >= 0 && scissor.Cut(glyph, x, y, size, dx, dy)) DrawGlyph(state, glyph, x, y, size);
     if (c != u'\n') {
       glTranslatef(step, 0, 0);
       sum += 2 * size;
+      dx += step;
     }
     if (c == u'\r') {
       glTranslatef(static_cast<GLfloat>(-sum), -step, 0);
+      dx -= static_cast<GLfloat>(sum);
+      dy -= step;
       sum = 0;
     }
   }

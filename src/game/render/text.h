@@ -22,6 +22,10 @@ int32_t GlyphOf(char16_t c);
 
 // One glyph quad centred at (x, y) with half-side `size`.
 void DrawGlyph(const TRenderState& state, int32_t glyph, double x, double y, double size);
+
+// Reads the font image back from its texture (slot texFont) and notes where each glyph's image
+// can colour a pixel (state.glyphInk, glyphCellWidth, glyphCellHeight).
+void FindGlyphInk(TRenderState& state);
 // One icon quad centred at (x, y) with half-side `size`.
 void DrawIcon(const TRenderState& state, int32_t icon, double x, double y, double size);
 
@@ -29,7 +33,8 @@ enum : uint8_t { alignLeft = 0, alignCentre = 1, alignRight = 2 };
 
 // A string, glyph centres 2*size apart: `align` shifts the start by the whole string's length;
 // a carriage return starts a new line 2*size lower at the starting x; a line feed neither draws
-// nor moves.
+// nor moves. With state.cullHidden each glyph is drawn with the scissor test round the pixels its
+// image can colour, where the pixels outside would keep their colour anyway (see text.cpp).
 void DrawText(const TRenderState& state, std::u16string_view text, uint8_t align, double x, double y, double size);
 void DrawText(const TRenderState& state, std::string_view utf8, uint8_t align, double x, double y, double size);
 

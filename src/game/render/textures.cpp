@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/assets/tga.h"
+#include "game/render/text.h"
 
 namespace pelicarto {
 
@@ -143,6 +144,7 @@ bool LoadGameTextures(TRenderState& state, const std::filesystem::path& dataFold
   step();
   if (!LoadTexture2D(state.textures[texBushes], dataFolder / kBushFile, texModeMipmapped, messages)) return false;
   step();
+  FindGlyphInk(state);
   return true;
 }
 

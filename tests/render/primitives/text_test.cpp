@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/render/text.h"
@@ -115,6 +116,71 @@ TEST_F(TextTest, IconsComeFromTheIconSheet) {
     return n;
   }(), 0);
   EXPECT_EQ(Ink(icon, 0, 85, 0, 360), 0);
+}
+
+TEST_F(TextTest, EachGlyphIsCutToItsInkAndDrawsTheSamePixels) {
+  TRenderState& state = renderer->State();
+  // Every glyph of the font has ink inside its cell and the texels just round it.
+  ASSERT_EQ(state.glyphCellWidth, 64);
+  ASSERT_EQ(state.glyphCellHeight, 64);
+  for (size_t g = 0; g < 63; ++g) {
+    const TGlyphInk& ink = state.glyphInk[g];
+    EXPECT_LE(ink.x0, ink.x1) << "glyph " << g;
+    EXPECT_LE(ink.y0, ink.y1) << "glyph " << g;
+    EXPECT_GE(std::min(ink.x0, ink.y0), -1) << "glyph " << g;
+    EXPECT_LE(std::max(ink.x1, ink.y1), 64) << "glyph " << g;
+  }
+  const TGlyphInk& i = state.glyphInk[static_cast<size_t>(GlyphOf(u'I'))];
+  const TGlyphInk& w = state.glyphInk[static_cast<size_t>(GlyphOf(u'W'))];
+  EXPECT_LT(i.x1 - i.x0, w.x1 - w.x0);
+
+  const std::string all = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ.:,?!\xC4\x84\xC5\x81\xC3\x93-/@+=()[]\\';`";
+  struct TCase {
+    std::string text;
+    uint8_t align;
+    double x, y, size;
+    GLenum blendDst;
+    bool depthWrites;
+  };
+  const TCase cases[] = {
+      {all, alignLeft, 4, 180, 3, GL_ONE_MINUS_SRC_ALPHA, false},  // small: the cell shrunk on the screen
+      {all, alignLeft, -20, 250, 8, GL_ONE, false},                // added, running off the right edge
+      {"PELICARTO\rPELICARTO", alignCentre, 320, 200, 55, GL_ONE_MINUS_SRC_ALPHA, false},  // larger than the window
+      {"QUIT 1.3", alignRight, 640, 8, 17, GL_ONE_MINUS_SRC_ALPHA, false},  // across the lower right corner
+      {"WAVE", alignLeft, 100, 100, 20, GL_ONE_MINUS_SRC_ALPHA, true},      // writing depth: not cut
+  };
+  for (const TCase& c : cases) {
+    const auto draw = [&](bool quick, const std::string& text) {
+      state.cullHidden = quick;
+      return Draw2D([&] {
+        glBlendFunc(GL_SRC_ALPHA, c.blendDst);
+        glDepthMask(c.depthWrites ? GL_TRUE : GL_FALSE);
+        // Something to blend onto: a gradient under the text.
+        glBegin(GL_QUADS);
+        glColor4f(0.2f, 0.1f, 0.4f, 1);
+        glVertex2d(0, 0);
+        glVertex2d(640, 0);
+        glColor4f(0.9f, 0.5f, 0.1f, 1);
+        glVertex2d(640, 360);
+        glVertex2d(0, 360);
+        glEnd();
+        glColor4f(0.3f, 1, 0.6f, 0.8f);
+        DrawText(state, text, c.align, c.x, c.y, c.size);
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << c.text;
+        GLint box[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ(box[2], 640) << c.text;
+        EXPECT_EQ(box[3], 360) << c.text;
+        glDepthMask(GL_TRUE);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      });
+    };
+    const TFrame plain = draw(false, c.text);
+    const TFrame quick = draw(true, c.text);
+    EXPECT_EQ(DifferingPixels(plain, quick), 0u) << c.text << " at size " << c.size;
+    EXPECT_GT(DifferingPixels(quick, draw(true, "")), 100u) << c.text << ": the text is on the picture";
+  }
+  state.cullHidden = true;
 }
 
 TEST(CharacterMap, GlyphsOfTheFont) {
