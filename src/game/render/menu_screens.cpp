@@ -127,6 +127,9 @@ void DrawMenuScreen(const TGameContext& ctx, TRandom& random, TRenderState& stat
   if (state.Draws(TScreenPart::planet)) DrawPlanet(ctx, random, state, false, 1);
   if (state.Draws(TScreenPart::stars)) DrawMenuStars(ctx, state, t);
   if (state.Draws(TScreenPart::nebula)) DrawNebula(state, t);
+  // The rasterizer's threads can draw the space scene while this thread sends the many small
+  // draws of the screen's texts.
+  glFlush();
 
   // The screen contents on the overlay.
   glPushMatrix();
