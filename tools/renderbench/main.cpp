@@ -6,13 +6,14 @@
 // the processor time of a frame.
 //
 //   pelicarto-renderbench [--seconds N | --frames N] [--size WxH] [--grass on|off|both] [--game DIR]
-//                         [--seed N] [--mission N] [--shot FILE] [--no-cull] [--visibility N]
+//                         [--seed N] [--mission N] [--shot FILE] [--no-cull] [--visibility N] [--brightness N]
 //                         [--camera behind|above|orbit] [--scenery-range N]
 //                         [--scene flight|menu|title|arrival|departure|floor] [--sandbox-size N]
 //                         [--sequence-ticks N] [--passes] [--rounds N]
 //
 // The world is generated for each grass setting (bushes are planted only when ShowGrass is on),
-// from the same seed. --visibility sets the configuration's VisibilityRange (default 90).
+// from the same seed. --visibility sets the configuration's VisibilityRange (default 90),
+// --brightness its Brightness (default 0).
 // --no-cull draws the terrain and the arrival's miniature the straightforward way (vertex by
 // vertex) and sends every piece of geometry to GL, also what cannot change a pixel; --shot writes
 // the frame as FILE.ppm / FILE-grass.ppm. --frames draws a fixed number of frames instead of running
@@ -91,6 +92,7 @@ struct TOptions {
   std::string shot;
   bool cull = true;
   int visibility = -1;  // the configuration's VisibilityRange; -1 keeps the default
+  int brightness = -1;  // the configuration's Brightness; -1 keeps the default
   int sandboxSize = -1;    // >= 0: the arrival of a sandbox game of this map size
   int sequenceTicks = -1;  // the moment of the arrival or departure; -1 chooses it
   bool passes = false;
@@ -132,6 +134,8 @@ bool ParseOptions(int argc, char** argv, TOptions& o) {
       o.cull = false;
     } else if (a == "--visibility") {
       o.visibility = std::atoi(value().c_str());
+    } else if (a == "--brightness") {
+      o.brightness = std::atoi(value().c_str());
     } else if (a == "--sandbox-size") {
       o.sandboxSize = std::atoi(value().c_str());
       if (o.sandboxSize < 0 || o.sandboxSize > 3) return false;
@@ -440,7 +444,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: pelicarto-renderbench [--seconds N | --frames N] [--size WxH] [--grass on|off|both]\n"
                  "                             [--game DIR] [--seed N] [--mission N] [--shot FILE] [--no-cull]\n"
-                 "                             [--visibility N] [--camera behind|above|orbit] [--scenery-range N]\n"
+                 "                             [--visibility N] [--brightness N] [--camera behind|above|orbit]\n"
+                 "                             [--scenery-range N]\n"
                  "                             [--scene flight|menu|title|arrival|departure|floor] [--sandbox-size N]\n"
                  "                             [--sequence-ticks N] [--passes] [--rounds N]\n");
     return 2;
@@ -462,6 +467,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (o.visibility >= 0) rig.Config().Display.VisibilityRange = o.visibility;
+  if (o.brightness >= 0) rig.Config().Display.Brightness = o.brightness;
   TRenderer renderer;
   renderer.SetDataFolder(o.game / "Data");
   renderer.ConfigLoaded(rig.Config());
