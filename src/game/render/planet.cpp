@@ -89,7 +89,17 @@ void DrawPlanet(const TGameContext& ctx, TRandom& random, TRenderState& state, b
       glEnable(GL_CULL_FACE);
       glCullFace(GL_BACK);
     }
+    // The planet's image is magnified nearly everywhere on the screen; only a thin ring at its
+    // edge and the pole reach the mipmaps, and there the dark, fogged planet differs by a level at
+    // most when sampled from the full-size image alone, which costs far less.
+    GLint minFilter = GL_LINEAR_MIPMAP_LINEAR;
+    const bool levelZero = state.cullHidden && state.nearlyExact;
+    if (levelZero) {
+      glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
     DrawMenuPlanet(q, ctx.tickCount);
+    if (levelZero) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glPopAttrib();
   } else {
     // The planet takes the colour of the mission's sky.

@@ -134,6 +134,11 @@ struct TRenderState {
   // faces, tests that always pass, blending of opaque fragments, mipmaps never reached, rows the
   // letterbox covers). The picture is the same; tests switch this off to compare.
   bool cullHidden = true;
+  // Drawing that comes out within a level of the exact picture here and there, for much less work
+  // (each such change and its difference are in docs/performance.md): the menu's planet sampled
+  // from its full-size image, not from its mipmaps. Only with cullHidden; tests of exactness
+  // switch it off.
+  bool nearlyExact = true;
   // Parts of the menu and title screens left out of the frame: bit n leaves out TScreenPart n.
   // Always 0 in the game.
   uint32_t skippedScreenParts = 0;
