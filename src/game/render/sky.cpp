@@ -81,6 +81,9 @@ void DrawStarSphere(const TGameContext& ctx, TRenderState& state, bool clip) {
   } else {
     glTranslatef(static_cast<GLfloat>(ctx.mothership.x), static_cast<GLfloat>(ctx.mothership.y),
                  static_cast<GLfloat>(ctx.mothership.z));
+    // In the arrival and the departure the sphere is the first thing drawn after the clear and it
+    // writes no depth: every fragment passes the depth test, so there is none to make.
+    if (state.cullHidden) glDisable(GL_DEPTH_TEST);
   }
 
   GLUquadric* q = state.quadric;

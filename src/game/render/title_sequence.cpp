@@ -47,6 +47,9 @@ void DrawTurningStars(TRenderState& state, int32_t n, bool betweenTheBars) {
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushMatrix();
   if (betweenTheBars) ScissorToLetterboxGap(state.metrics);
+  // The sphere is the first thing drawn after the clear, so it passes the depth test everywhere,
+  // and every stone lies in front of it: its depth would decide nothing.
+  if (state.cullHidden) glDisable(GL_DEPTH_TEST);
   glDisable(GL_FOG);
   glMaterialf(GL_FRONT, GL_SHININESS, 0);
   glMaterialfv(GL_FRONT, GL_AMBIENT, white);
