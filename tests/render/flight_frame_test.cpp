@@ -56,6 +56,8 @@ TEST_F(FlightFrameTest, ShowsTheSkyAtTheTopAndTheTerrainBelowTheHorizon) {
 
 TEST_F(FlightFrameTest, LeavingOutWhatLiesOutsideTheViewChangesNoPixelAndNoState) {
   StartGeneratedFlight();
+  // The coarse distant scenery is another picture (CoarseSceneryTest measures it).
+  renderer->State().coarseDistantScenery = false;
   const auto compare = [&](const char* what) {
     renderer->State().cullHidden = false;
     const TFrame all = Render();

@@ -116,6 +116,9 @@ struct TRenderState {
   // Display lists the terrain pass calls; built by TRenderer::BuildDisplayLists.
   GLuint shadowList = 0;                  // the textured shadow quad under scenery
   std::array<GLuint, 6> sceneryLists{};   // the six scenery models (objects 13..18)
+  // The same models with fewer, larger facets, for those far from the camera: [level - 1][model].
+  std::array<std::array<GLuint, 6>, 2> coarseSceneryLists{};
+  std::array<std::array<int32_t, 6>, 2> coarseSceneryTriangles{};
   std::array<GLuint, 4> bushLists{};      // the four bush images
 
   // Model display lists (BuildModelLists): turret base, the two heads, the two barrels; rocket;
@@ -145,6 +148,10 @@ struct TRenderState {
   bool Draws(TScreenPart part) const {
     return ((skippedScreenParts >> static_cast<unsigned>(part)) & 1u) == 0;
   }
+  // Scenery models far from the camera are drawn with fewer facets (only with cullHidden): a
+  // slightly different picture, measured against the full models; tests that require the same
+  // pixels as the straightforward drawing switch it off.
+  bool coarseDistantScenery = true;
   // The terrain surface's vertex arrays kept between frames (made by the first frame that draws
   // the terrain; they hold no GL object). One per renderer.
   std::shared_ptr<TTerrainMesh> terrainMesh;

@@ -1,9 +1,13 @@
 #include "game/render/terrain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "game/assets/obj_model.h"
 #include "game/render/frustum.h"
@@ -74,6 +78,112 @@ void CompileSceneryModel(const TRenderState& state, const Tobiekt& object) {
   }
   glPopMatrix();
 }
+
+// The model's facets with its vertices gathered in a grid of `cell` units: every vertex moves to
+// the mean of the vertices in its grid cell, facets whose corners meet vanish (and of facets that
+// come to lie on the same corners, one is kept), a facet that would turn over is left out, and
+// each remaining facet gets the normal of its new plane, keeping its texture coordinates. The
+// same list frame as CompileSceneryModel. Returns the number of triangles sent.
+int32_t CompileCoarseSceneryModel(const TRenderState& state, const Tobiekt& object, double cell) {
+  glPushMatrix();
+  BindTexture2D(state, object.tex);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  int32_t sent = 0;
+  if (object.o != nullptr) {
+    const TOBJModel& m = *object.o;
+    const auto below = [](int32_t index, size_t size) {
+      return index >= 0 && static_cast<size_t>(index) < size;
+    };
+    using TPoint = std::array<double, 3>;
+    const auto minus = [](const TPoint& a, const TPoint& b) { return TPoint{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+    const auto cross = [](const TPoint& a, const TPoint& b) {
+      return TPoint{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    };
+    const auto dot = [](const TPoint& a, const TPoint& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+
+    // Every vertex to its grid cell; each cell's vertices to their mean.
+    std::map<std::array<int64_t, 3>, int32_t> clusterOfCell;
+    std::vector<int32_t> clusterOf(m.Vertices.size());
+    std::vector<TPoint> sums;
+    std::vector<int32_t> counts;
+    for (size_t i = 0; i < m.Vertices.size(); ++i) {
+      const TVector& v = m.Vertices[i];
+      const std::array<int64_t, 3> key{static_cast<int64_t>(std::floor(v.x / cell)),
+                                       static_cast<int64_t>(std::floor(v.y / cell)),
+                                       static_cast<int64_t>(std::floor(v.z / cell))};
+      const auto [it, added] = clusterOfCell.emplace(key, static_cast<int32_t>(sums.size()));
+      if (added) {
+        sums.push_back({0, 0, 0});
+        counts.push_back(0);
+      }
+      clusterOf[i] = it->second;
+      sums[static_cast<size_t>(it->second)][0] += v.x;
+      sums[static_cast<size_t>(it->second)][1] += v.y;
+      sums[static_cast<size_t>(it->second)][2] += v.z;
+      ++counts[static_cast<size_t>(it->second)];
+    }
+    for (size_t c = 0; c < sums.size(); ++c)
+      for (double& axis : sums[c]) axis /= counts[c];
+
+    std::set<std::array<int32_t, 3>> kept;
+    glBegin(GL_TRIANGLES);
+    for (const TOBJGroup& group : m.Groups) {
+      for (const TOBJFace& face : group.Faces) {
+        if (!below(face.XYZ[0], m.Vertices.size()) || !below(face.XYZ[1], m.Vertices.size()) ||
+            !below(face.XYZ[2], m.Vertices.size()))
+          continue;
+        std::array<int32_t, 3> corners{};
+        std::array<TPoint, 3> was{};
+        for (int c = 0; c < 3; ++c) {
+          const TVector& v = m.Vertices[static_cast<size_t>(face.XYZ[c])];
+          corners[static_cast<size_t>(c)] = clusterOf[static_cast<size_t>(face.XYZ[c])];
+          was[static_cast<size_t>(c)] = {v.x, v.y, v.z};
+        }
+        if (corners[0] == corners[1] || corners[1] == corners[2] || corners[0] == corners[2]) continue;
+        // The same triangle in the same turn is drawn once.
+        std::array<int32_t, 3> turn = corners;
+        std::rotate(turn.begin(), std::min_element(turn.begin(), turn.end()), turn.end());
+        if (!kept.insert(turn).second) continue;
+        const TPoint& p0 = sums[static_cast<size_t>(corners[0])];
+        const TPoint& p1 = sums[static_cast<size_t>(corners[1])];
+        const TPoint& p2 = sums[static_cast<size_t>(corners[2])];
+        TPoint n = cross(minus(p1, p0), minus(p2, p0));
+        const TPoint before = cross(minus(was[1], was[0]), minus(was[2], was[0]));
+        const double length = std::sqrt(dot(n, n));
+        if (!(length > 1e-12) || dot(n, before) <= 0) continue;
+        // Facing the way the model's own normal of the facet faces.
+        double sign = 1;
+        if (below(face.Normal[0], m.Normals.size())) {
+          const TVector& o = m.Normals[static_cast<size_t>(face.Normal[0])];
+          if (dot(before, {o.x, o.y, o.z}) < 0) sign = -1;
+        }
+        glNormal3d(sign * n[0] / length, sign * n[1] / length, sign * n[2] / length);
+        const std::array<const TPoint*, 3> at{&p0, &p1, &p2};
+        for (int c = 0; c < 3; ++c) {
+          if (below(face.UV[c], m.TexCoords.size())) {
+            const TTexCoords& t = m.TexCoords[static_cast<size_t>(face.UV[c])];
+            glTexCoord2f(t.u, t.v);
+          }
+          const TPoint& p = *at[static_cast<size_t>(c)];
+          glVertex3d(p[0], p[1], p[2]);
+        }
+        ++sent;
+      }
+    }
+    glEnd();
+  }
+  glPopMatrix();
+  return sent;
+}
+
+// The grid of the coarse scenery models, in parts of the model's radius, for each level.
+constexpr double kCoarseCell[2] = {1.0 / 6, 1.0 / 3};
+
+// Below these radii on the screen (pixels), a scenery model is drawn from the coarse lists of
+// level 1 and 2: there the full model's facets are a few pixels each, the coarse ones hardly
+// larger, and the model is far enough to be mostly fog.
+constexpr double kCoarsePixels[2] = {40, 15};
 
 // Cells per strip segment: each row of the window is sent as strips of at most this many cells,
 // so that the segments outside the view volume can be left out.
@@ -171,6 +281,40 @@ void DrawSceneryShadows(const TGround& ground, const TRenderState& state, int32_
   DisableTexturing();
 }
 
+// Which list a scenery model is drawn from: 0 the full model, 1 and 2 the coarser ones, by how
+// large the model appears on the screen.
+class TSceneryDetail {
+ public:
+  explicit TSceneryDetail(const TRenderState& state) {
+    if (!state.cullHidden || !state.coarseDistantScenery || state.coarseSceneryLists[0][0] == 0) return;
+    std::array<GLdouble, 16> m{}, p{};
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetDoublev(GL_MODELVIEW_MATRIX, m.data());
+    glGetDoublev(GL_PROJECTION_MATRIX, p.data());
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The eye: the modelview is a turn and a move, so it lies at -R^T t.
+    for (int i = 0; i < 3; ++i) eye_[i] = -(m[4 * i] * m[12] + m[4 * i + 1] * m[13] + m[4 * i + 2] * m[14]);
+    // Pixels one unit covers at a distance of one unit.
+    pixelsPerUnit_ = p[5] * viewport[3] / 2;
+    enabled_ = pixelsPerUnit_ > 0;
+  }
+
+  int LevelOf(double x, double y, double z, double radius) const {
+    if (!enabled_) return 0;
+    const double dx = x - eye_[0], dy = y - eye_[1], dz = z - eye_[2];
+    const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const double pixels = radius * pixelsPerUnit_;  // the radius on the screen, times the distance
+    if (pixels < kCoarsePixels[1] * distance) return 2;
+    if (pixels < kCoarsePixels[0] * distance) return 1;
+    return 0;
+  }
+
+ private:
+  bool enabled_ = false;
+  std::array<double, 3> eye_{};
+  double pixelsPerUnit_ = 0;
+};
+
 void DrawSceneryModels(const TGround& ground, const TRenderState& state, int32_t cx, int32_t cz, int32_t ticks) {
   const int32_t range = state.ranges.terrainDetailRange;
   glMaterialf(GL_FRONT, GL_SHININESS, 60);
@@ -185,21 +329,24 @@ void DrawSceneryModels(const TGround& ground, const TRenderState& state, int32_t
         break;
       }
   const TFrustum frustum = TFrustum::Current();
+  const TSceneryDetail detail(state);
   for (int32_t z = cz - range; z <= cz + range; ++z) {
     const int32_t g = Wrap(z, ground.wz);
     for (int32_t x = cx - range; x <= cx + range; ++x) {
       const int32_t u = Wrap(x, ground.wx);
       const TZiemiaPunkt& p = ground.pk[u][g];
       if (!p.scen) continue;
-      if (state.cullHidden && (x != lastX || z != lastZ) && p.scen_rodz < state.sceneryRadius.size() &&
+      const bool last = x == lastX && z == lastZ;
+      if (state.cullHidden && !last && p.scen_rodz < state.sceneryRadius.size() &&
           frustum.SphereOutside(static_cast<double>(x) * ground.wlk + ground.px, p.p,
                                 static_cast<double>(z) * ground.wlk + ground.pz,
                                 state.sceneryRadius[p.scen_rodz] * std::abs(p.scen_rozm)))
         continue;
+      const double wx = static_cast<double>(x) * ground.wlk + ground.px;
+      const double wz = static_cast<double>(z) * ground.wlk + ground.pz;
       glPushMatrix();
       BindTexture2D(state, texSmoke);
-      glTranslated(static_cast<double>(x) * ground.wlk + ground.px, p.p,
-                   static_cast<double>(z) * ground.wlk + ground.pz);
+      glTranslated(wx, p.p, wz);
       glColor3f(p.sckr, p.sckg, p.sckb);
       const GLfloat colour[4] = {p.sckr, p.sckg, p.sckb, 1};
       glMaterialfv(GL_FRONT, GL_AMBIENT, colour);
@@ -217,7 +364,11 @@ void DrawSceneryModels(const TGround& ground, const TRenderState& state, int32_t
       glRotated(ay, 0, 1, 0);
       glRotated(ax, 1, 0, 0);
       glRotated(az, 0, 0, 1);
-      if (p.scen_rodz < state.sceneryLists.size()) glCallList(state.sceneryLists[p.scen_rodz]);
+      if (p.scen_rodz < state.sceneryLists.size()) {
+        // The last model is drawn in full: the current normal it leaves is the full model's.
+        const int level = last ? 0 : detail.LevelOf(wx, p.p, wz, state.sceneryRadius[p.scen_rodz] * std::abs(p.scen_rozm));
+        glCallList(level == 0 ? state.sceneryLists[p.scen_rodz] : state.coarseSceneryLists[level - 1][p.scen_rodz]);
+      }
       glPopMatrix();
     }
   }
@@ -285,6 +436,13 @@ void BuildTerrainLists(const TGameContext& ctx, TRenderState& state) {
     glNewList(state.sceneryLists[i], GL_COMPILE);
     CompileSceneryModel(state, ctx.objects[objScenery + i]);
     glEndList();
+    for (size_t level = 0; level < state.coarseSceneryLists.size(); ++level) {
+      state.coarseSceneryLists[level][i] = glGenLists(1);
+      glNewList(state.coarseSceneryLists[level][i], GL_COMPILE);
+      state.coarseSceneryTriangles[level][i] =
+          CompileCoarseSceneryModel(state, ctx.objects[objScenery + i], radius * kCoarseCell[level]);
+      glEndList();
+    }
   }
 
   // The bush texture holds four images side by side.

@@ -29,6 +29,8 @@ class BushesTest : public RenderTest {
   // Draws the frame both ways and expects the same pixels and the same left-over state; also
   // expects the bushes to be in view (the frame without grass differs).
   void ExpectSameAsStraightforward(const std::string& what) {
+    // The coarse distant scenery is another picture (CoarseSceneryTest measures it).
+    renderer->State().coarseDistantScenery = false;
     renderer->State().cullHidden = true;
     const TFrame quick = Render();
     const std::vector<float> quickState = LeftOverState(TLeftOverState::bothFacesAndWrap);

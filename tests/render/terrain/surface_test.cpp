@@ -1,13 +1,16 @@
 // The terrain surface drawn from the vertex arrays kept between frames shows exactly what the
 // straightforward drawing (every row a quad strip, vertex by vertex) shows: the same pixels and
 // the same state left for the passes after it, from many views, across the seams of the world,
-// through the fade before the far plane, and after the game has changed the ground.
+// through the fade before the far plane, and after the game has changed the ground. And the distant
+// scenery models drawn coarse change the picture only a little.
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game/assets/obj_model.h"
 #include "game/render/frustum.h"
 #include "game/render/terrain_mesh.h"
 #include "render/render_fixture.h"
@@ -27,6 +30,8 @@ class TerrainSurfaceTest : public RenderTest {
   // Draws the frame both ways and expects the same pixels and the same left-over state; returns
   // the frame drawn from the kept arrays.
   TFrame ExpectSameAsStraightforward(const std::string& what) {
+    // The coarse distant scenery is another picture (CoarseSceneryTest measures it).
+    renderer->State().coarseDistantScenery = false;
     renderer->State().cullHidden = true;
     const TFrame kept = Render();
     const std::vector<float> keptState = LeftOverState(TLeftOverState::frontMaterial);
@@ -177,6 +182,126 @@ TEST_F(TerrainSurfaceTest, AChangedPointRebuildsOnlyTheRowsThatUseIt) {
   // A camera outside the copies kept is left to the straightforward drawing.
   w.cx = -1;
   EXPECT_FALSE(mesh.Draw(g, w, frustum, 16));
+}
+
+// How two frames of the same size differ: mean and largest difference of a channel (of 255) and
+// the peak signal-to-noise ratio in dB (infinite for equal frames).
+struct TDifference {
+  double mean = 0, psnr = INFINITY;
+  int largest = 0;
+};
+
+TDifference DifferenceOf(const TFrame& a, const TFrame& b) {
+  TDifference d;
+  double sum = 0, squares = 0;
+  for (size_t i = 0; i < a.rgb.size(); ++i) {
+    const int e = std::abs(static_cast<int>(a.rgb[i]) - static_cast<int>(b.rgb[i]));
+    sum += e;
+    squares += static_cast<double>(e) * e;
+    d.largest = std::max(d.largest, e);
+  }
+  const double n = static_cast<double>(a.rgb.size());
+  d.mean = sum / n;
+  if (squares > 0) d.psnr = 10 * std::log10(255.0 * 255.0 / (squares / n));
+  return d;
+}
+
+// Scenery models far from the camera are drawn from coarser lists (fewer, larger facets). Each
+// coarser list has fewer facets than the one before; the frame differs from the frame with every
+// model in full only a little, and not at all for a model large on the screen; the state left for
+// the passes after the scenery and the generator's state are the same.
+class CoarseSceneryTest : public TerrainSurfaceTest {
+ protected:
+  // The frame with the distant models coarse against the frame with every model in full; the
+  // state left after both must be the same.
+  TDifference CoarseAgainstFull(const std::string& what) {
+    constexpr uint32_t kSeed = 777;
+    ctx->random.SetRandomSeed(kSeed);
+    renderer->State().coarseDistantScenery = false;
+    const TFrame full = Render();
+    const std::vector<float> fullState = LeftOverState(TLeftOverState::frontMaterial);
+    const uint32_t fullRandom = ctx->random.randomSeed;
+    ctx->random.SetRandomSeed(kSeed);
+    renderer->State().coarseDistantScenery = true;
+    const TFrame coarse = Render();
+    EXPECT_EQ(LeftOverState(TLeftOverState::frontMaterial), fullState) << what;
+    EXPECT_EQ(ctx->random.randomSeed, fullRandom) << what;
+    return DifferenceOf(coarse, full);
+  }
+};
+
+TEST_F(CoarseSceneryTest, EachCoarserListHasFewerFacets) {
+  StartGeneratedFlight();
+  const TRenderState& state = renderer->State();
+  for (size_t i = 0; i < state.sceneryLists.size(); ++i) {
+    const auto& model = ctx->objects[objScenery + i].o;
+    ASSERT_NE(model, nullptr);
+    size_t faces = 0;
+    for (const TOBJGroup& g : model->Groups) faces += g.Faces.size();
+    const int32_t first = state.coarseSceneryTriangles[0][i], second = state.coarseSceneryTriangles[1][i];
+    EXPECT_LT(static_cast<size_t>(first), faces) << "model " << i;
+    EXPECT_LT(second, first) << "model " << i;
+    // Still the model, not a few stray facets.
+    EXPECT_GT(static_cast<size_t>(second), faces / 8) << "model " << i;
+    EXPECT_NE(state.coarseSceneryLists[1][i], 0u);
+  }
+}
+
+TEST_F(CoarseSceneryTest, DistantModelsChangeThePictureOnlyALittle) {
+  StartGeneratedFlight();
+  const TPlayer& p = ctx->player;
+  struct TView {
+    const char* what;
+    double ex, ey, ez;  // eye relative to the lander
+    double dx, dy, dz;  // direction of view
+  };
+  const TView views[] = {
+      {"low, along -z, many models to the horizon", 0, 10, 40, 0, -0.1, -1},
+      {"low, along +x", -30, 10, 0, 1, -0.12, 0.1},
+      {"from high above, along the diagonal", 300, 400, 300, -1, -1.1, -1},
+      {"level and high, the fade before the far plane in view", 0, 600, 0, 0.3, -0.3, -1},
+  };
+  for (const TView& v : views) {
+    const std::array<double, 3> eye = {p.x + v.ex, p.y + v.ey, p.z + v.ez};
+    SetCamera(eye, {eye[0] + 100 * v.dx, eye[1] + 100 * v.dy, eye[2] + 100 * v.dz});
+    const TDifference d = CoarseAgainstFull(v.what);
+    EXPECT_GT(d.largest, 0) << v.what << ": no coarse model in view";
+    EXPECT_GE(d.psnr, 42) << v.what;
+    EXPECT_LE(d.mean, 0.3) << v.what;
+  }
+  // The paused game's camera circling the lander.
+  ctx->game.pauza = true;
+  for (int32_t t : {100, 400, 700}) {
+    ctx->tickCount = t;
+    const TDifference d = CoarseAgainstFull("pause orbit at tick " + std::to_string(t));
+    EXPECT_GE(d.psnr, 42) << t;
+    EXPECT_LE(d.mean, 0.3) << t;
+  }
+}
+
+TEST_F(CoarseSceneryTest, AModelLargeOnTheScreenIsDrawnInFull) {
+  StartGeneratedFlight();
+  // Straight down onto the scenery model nearest to grid point (40, 40), from a little above it,
+  // with only the models of the camera's own cell drawn.
+  const TGround& g = ctx->ground;
+  int32_t mi = -1, mj = -1;
+  for (int32_t r = 0; r < 20 && mi < 0; ++r)
+    for (int32_t i = 40 - r; i <= 40 + r && mi < 0; ++i)
+      for (int32_t j = 40 - r; j <= 40 + r && mi < 0; ++j)
+        if (g.pk[i][j].scen) mi = i, mj = j;
+  ASSERT_GE(mi, 0) << "no scenery model near the lander";
+  const TZiemiaPunkt& m = g.pk[mi][mj];
+  const double x = g.px + mi * g.wlk + 1, z = g.pz + mj * g.wlk + 1;
+  const double size = renderer->State().sceneryRadius[m.scen_rodz] * std::abs(m.scen_rozm);
+  SetCamera({x, m.p + 1.5 * size + 10, z}, {x + 1, m.p, z + 2});
+  renderer->State().ranges.terrainDetailRange = 0;
+  const TDifference d = CoarseAgainstFull("straight down onto a model");
+  EXPECT_EQ(d.largest, 0);
+  // The model is in the picture.
+  const TFrame with = Render();
+  renderer->State().ranges.terrainDetailRange = -1;
+  const TFrame without = Render();
+  EXPECT_GT(DifferingPixels(with, without), static_cast<size_t>(with.width * with.height / 50)) << "no model in view";
 }
 
 }  // namespace
