@@ -482,6 +482,9 @@ void DrawTerrain(const TGameContext& ctx, TRenderState& state) {
   const int32_t cx = CellIndex(eye[0], ground.px, ground.wlk);
   const int32_t cz = CellIndex(eye[2], ground.pz, ground.wlk);
   DrawSurface(ground, state, cx, cz);
+  // The rasterizer's threads start on the sky and the ground while this thread goes on with the
+  // scenery (the driver otherwise rasterizes the whole frame only once it is complete).
+  if (state.cullHidden) glFlush();
   DrawSceneryShadows(ground, state, cx, cz);
   DrawSceneryModels(ground, state, cx, cz, ctx.tickCount);
 
