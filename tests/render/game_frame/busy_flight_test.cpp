@@ -76,19 +76,24 @@ class BusyFlightTest : public RenderTest {
     uint32_t seed;
     TFrame frame;
   };
-  // One frame from the same generator state, the quick way or the straightforward way.
-  TDraws Draw(bool quick) {
+  // One frame from the same generator state: the quick way (with the coarse distant scenery or
+  // not) or the straightforward way.
+  TDraws Draw(bool quick, bool coarse = false) {
     renderer->State().cullHidden = quick;
+    renderer->State().coarseDistantScenery = coarse;
     ctx->random.SetRandomSeed(424242);
-    TFrame f = Render();
+    TFrame f = CheckedRender();
     renderer->State().cullHidden = true;
+    renderer->State().coarseDistantScenery = true;
     return {ctx->random.randomSeed, std::move(f)};
   }
   // The same numbers, and with `samePicture` the same pixels (the arrival's miniature is drawn
-  // as an image the quick way, within a few levels of GL's lines).
+  // as an image the quick way, within a few levels of GL's lines). The coarse distant scenery is
+  // another picture, but it draws nothing from the generator either.
   void ExpectTheSameDraws(const std::string& view, bool samePicture = true) {
-    const TDraws quick = Draw(true), straight = Draw(false);
+    const TDraws straight = Draw(false), quick = Draw(true), coarse = Draw(true, true);
     EXPECT_EQ(quick.seed, straight.seed) << view;
+    EXPECT_EQ(coarse.seed, straight.seed) << view << ", coarse scenery";
     if (samePicture) {
       EXPECT_EQ(DifferingPixels(quick.frame, straight.frame), 0u) << view;
     }
@@ -185,6 +190,7 @@ TEST_F(BusyFlightTest, TheQuickFrameDrawsTheSameRandomNumbersInEveryView) {
   AddFighter(*ctx, p.x, p.y + 80, p.z - 300);
   AddRocket(*ctx, 1, 0, {0, 0, 0}, p.x, p.y, p.z - 20, 0, 0, -3, 1);
   AddRocket(*ctx, 1, 1, {0, 0, 0}, p.x + 5, p.y, p.z - 20, 0, 0, -3, 1);
+  AddRocket(*ctx, 0, projectileFlare, TPoint3{}, p.x - 30, p.y + 15, p.z - 60, 0, 0.1, -1, 0);
 
   ASSERT_FALSE(ctx->fighters.empty());
   ASSERT_GT(ctx->smokes.Count(), 0);
@@ -202,7 +208,10 @@ TEST_F(BusyFlightTest, TheQuickFrameDrawsTheSameRandomNumbersInEveryView) {
   ctx->cameraMode = 7;
   ExpectTheSameDraws("from the cockpit");
   ctx->game.pauza = true;
-  ExpectTheSameDraws("paused, the camera circling the lander");
+  for (int32_t t : {100, 500}) {
+    ctx->tickCount = t;
+    ExpectTheSameDraws("paused, the camera circling the lander at tick " + std::to_string(t));
+  }
   ctx->game.pauza = false;
   ctx->cameraMode = 2;
 
