@@ -54,6 +54,33 @@ std::vector<float> LeftOverState(TLeftOverState what) {
   return values;
 }
 
+std::vector<float> FrameLeftOvers(GLuint texture) {
+  std::vector<float> v = LeftOverState(TLeftOverState::bothFacesAndWrap);
+  for (GLenum value : {GL_MODELVIEW_STACK_DEPTH, GL_PROJECTION_STACK_DEPTH, GL_TEXTURE_STACK_DEPTH,
+                       GL_ATTRIB_STACK_DEPTH, GL_MATRIX_MODE, GL_DEPTH_FUNC, GL_CULL_FACE_MODE, GL_BLEND_SRC,
+                       GL_BLEND_DST}) {
+    GLint n = 0;
+    glGetIntegerv(value, &n);
+    v.push_back(static_cast<float>(n));
+  }
+  for (GLenum flag : {GL_BLEND, GL_DEPTH_TEST, GL_FOG, GL_CULL_FACE, GL_SCISSOR_TEST, GL_LIGHTING,
+                      GL_COLOR_MATERIAL, GL_TEXTURE_2D, GL_ALPHA_TEST})
+    v.push_back(glIsEnabled(flag) ? 1.0f : 0.0f);
+  GLboolean depthMask = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+  v.push_back(depthMask ? 1.0f : 0.0f);
+  if (texture != 0) {
+    GLint bound = 0, filter = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    v.push_back(static_cast<float>(filter));
+  }
+  v.push_back(static_cast<float>(glGetError()));
+  return v;
+}
+
 tools::TGlWindow* SharedWindow(std::string& error) {
   static TSession session;
   if (!session.server.Running()) {
@@ -104,6 +131,13 @@ void RenderTest::PrepareRenderer(int32_t visibilityRange) {
   ASSERT_EQ(steps, 19);
   renderer->SetFixedRenderState();
   renderer->BuildDisplayLists(*ctx);
+}
+
+void RenderTest::PrepareGameFrame(int32_t visibilityRange) {
+  UseEveryGamePass();
+  ASSERT_TRUE(rig->LoadModels());
+  PrepareRenderer(visibilityRange);
+  renderer->CreateFont();
 }
 
 TFrame RenderTest::Render() {

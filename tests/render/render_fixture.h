@@ -45,6 +45,12 @@ size_t DifferingPixels(const TFrame& a, const TFrame& b);
 enum class TLeftOverState { frontMaterial, bothFacesAndWrap };
 std::vector<float> LeftOverState(TLeftOverState what);
 
+// LeftOverState(bothFacesAndWrap) and besides what a whole frame may leave changed: the depths of
+// the matrix and attribute stacks, the matrix mode, the depth function, the face culled, the blend
+// factors, the switches the passes touch, the depth writes, the minification filter of the 2D
+// texture `texture` (when not 0) and any GL error.
+std::vector<float> FrameLeftOvers(GLuint texture = 0);
+
 // The window shared by all tests of the program (created on first use), or nullptr with `error` set.
 tools::TGlWindow* SharedWindow(std::string& error);
 
@@ -62,6 +68,9 @@ class RenderTest : public ::testing::Test {
   void UseEveryGamePass();
   // The game's own function of `pass` (to be wrapped by a test).
   const TPassFunction& GamePass(TPass pass) const { return gamePasses_[static_cast<size_t>(pass)]; }
+  // The game's whole frame: every game pass, the models loaded, the renderer prepared as above
+  // and the font made.
+  void PrepareGameFrame(int32_t visibilityRange);
   // One render event, then the frame read back.
   TFrame Render();
 

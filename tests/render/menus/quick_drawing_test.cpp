@@ -18,41 +18,26 @@
 namespace pelicarto::test {
 namespace {
 
-// What a frame leaves behind besides its pixels: the current values, materials and bound texture,
-// the stacks, the switches the screens touch, the glow image's filter and any GL error.
-std::vector<float> StateAfterFrame(GLuint glowTexture) {
-  std::vector<float> v = LeftOverState(TLeftOverState::bothFacesAndWrap);
-  for (GLenum stack : {GL_MODELVIEW_STACK_DEPTH, GL_PROJECTION_STACK_DEPTH, GL_TEXTURE_STACK_DEPTH,
-                       GL_ATTRIB_STACK_DEPTH, GL_MATRIX_MODE, GL_DEPTH_FUNC, GL_CULL_FACE_MODE}) {
-    GLint value = 0;
-    glGetIntegerv(stack, &value);
-    v.push_back(static_cast<float>(value));
-  }
-  for (GLenum flag : {GL_BLEND, GL_DEPTH_TEST, GL_FOG, GL_CULL_FACE, GL_SCISSOR_TEST, GL_LIGHTING,
-                      GL_COLOR_MATERIAL, GL_TEXTURE_2D, GL_ALPHA_TEST})
-    v.push_back(glIsEnabled(flag) ? 1.0f : 0.0f);
-  GLboolean depthMask = GL_FALSE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-  v.push_back(depthMask ? 1.0f : 0.0f);
-  GLint bound = 0, filter = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-  glBindTexture(GL_TEXTURE_2D, glowTexture);
-  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-  v.push_back(static_cast<float>(filter));
-  v.push_back(static_cast<float>(glGetError()));
-  return v;
-}
+// The title menu at moments of the drift, the nebula's turns and the credits, then every other
+// screen, and the space scene alone (screen 7 shows no contents).
+struct TMenuCase {
+  uint8_t screen;
+  int32_t ticks, menuTicks, brightness;
+};
+constexpr TMenuCase kMenuCases[] = {
+    {mainMenu, 600, 600, 0},       {mainMenu, 0, 0, 0},         {mainMenu, 12345, 2000, 5},
+    {mainMenu, 98765, 900, 10},    {saveGameScreen, 600, 0, 0}, {shopScreen, 2600, 0, 3},
+    {loadGameScreen, 40000, 0, 0}, {extraMissionsScreen, 700, 0, 0}, {sandboxSettingsScreen, 800, 0, 0},
+    {settingsScreen, 900, 0, 0},   {7, 30000, 0, 0},
+};
 
 class QuickDrawingTest : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
     if (HasFatalFailure()) return;
-    UseEveryGamePass();
-    ASSERT_TRUE(rig->LoadModels());
-    PrepareRenderer(10);
-    renderer->CreateFont();
+    PrepareGameFrame(10);
+    if (HasFatalFailure()) return;
     ctx->mothership = {0, 0, 0};
     ctx->game.koniecgry = true;
   }
@@ -70,7 +55,7 @@ class QuickDrawingTest : public RenderTest {
     ctx->random.SetRandomSeed(4242);
     TDrawn d;
     d.frame = Render();
-    d.state = StateAfterFrame(renderer->State().textures[texGlow]);
+    d.state = FrameLeftOvers(renderer->State().textures[texGlow]);
     d.seed = ctx->random.randomSeed;
     renderer->State().cullHidden = true;
     renderer->State().nearlyExact = true;
@@ -86,30 +71,23 @@ class QuickDrawingTest : public RenderTest {
     return quick.frame;
   }
 
+  // Shows the menu case and names it.
+  std::string Show(const TMenuCase& c);
 };
 
-// The title menu at moments of the drift, the nebula's turns and the credits, then every other
-// screen, and the space scene alone (screen 7 shows no contents).
-struct TMenuCase {
-  uint8_t screen;
-  int32_t ticks, menuTicks, brightness;
-};
-constexpr TMenuCase kMenuCases[] = {
-    {mainMenu, 600, 600, 0},       {mainMenu, 0, 0, 0},         {mainMenu, 12345, 2000, 5},
-    {mainMenu, 98765, 900, 10},    {saveGameScreen, 600, 0, 0}, {shopScreen, 2600, 0, 3},
-    {loadGameScreen, 40000, 0, 0}, {extraMissionsScreen, 700, 0, 0}, {sandboxSettingsScreen, 800, 0, 0},
-    {settingsScreen, 900, 0, 0},   {7, 30000, 0, 0},
-};
-
-TEST_F(QuickDrawingTest, EveryMenuScreenIsTheSameWithLessWork) {
+std::string QuickDrawingTest::Show(const TMenuCase& c) {
   ctx->menuActive = true;
   ctx->introActive = false;
+  ctx->menuScreen = c.screen;
+  ctx->tickCount = c.ticks;
+  ctx->menuTicks = c.menuTicks;
+  rig->Config().Display.Brightness = c.brightness;
+  return "screen " + std::to_string(c.screen) + " at tick " + std::to_string(c.ticks);
+}
+
+TEST_F(QuickDrawingTest, EveryMenuScreenIsTheSameWithLessWork) {
   for (const TMenuCase& c : kMenuCases) {
-    ctx->menuScreen = c.screen;
-    ctx->tickCount = c.ticks;
-    ctx->menuTicks = c.menuTicks;
-    rig->Config().Display.Brightness = c.brightness;
-    const std::string what = "screen " + std::to_string(c.screen) + " at tick " + std::to_string(c.ticks);
+    const std::string what = Show(c);
     const TFrame f = Compare(what);
     // The planet, the stars and the nebula are on it: not a dark screen.
     size_t lit = 0;
@@ -119,14 +97,8 @@ TEST_F(QuickDrawingTest, EveryMenuScreenIsTheSameWithLessWork) {
 }
 
 TEST_F(QuickDrawingTest, ThePlanetFromItsFullSizeImageIsWithinALevelOfTheExactOne) {
-  ctx->menuActive = true;
-  ctx->introActive = false;
   for (const TMenuCase& c : kMenuCases) {
-    ctx->menuScreen = c.screen;
-    ctx->tickCount = c.ticks;
-    ctx->menuTicks = c.menuTicks;
-    rig->Config().Display.Brightness = c.brightness;
-    const std::string what = "screen " + std::to_string(c.screen) + " at tick " + std::to_string(c.ticks);
+    const std::string what = Show(c);
     const TDrawn exact = Draw(true, false);
     const TDrawn nearly = Draw(true, true);
     // Measured: PSNR 66 to 77 dB, at most 8 levels (with the brightest setting), in a thin ring at

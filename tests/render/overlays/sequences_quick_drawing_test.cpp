@@ -14,29 +14,13 @@
 namespace pelicarto::test {
 namespace {
 
-std::vector<float> StateAfterFrame() {
-  std::vector<float> v = LeftOverState(TLeftOverState::bothFacesAndWrap);
-  for (GLenum flag : {GL_BLEND, GL_DEPTH_TEST, GL_FOG, GL_CULL_FACE, GL_SCISSOR_TEST, GL_LIGHTING,
-                      GL_COLOR_MATERIAL, GL_TEXTURE_2D})
-    v.push_back(glIsEnabled(flag) ? 1.0f : 0.0f);
-  for (GLenum value : {GL_MODELVIEW_STACK_DEPTH, GL_ATTRIB_STACK_DEPTH, GL_MATRIX_MODE, GL_BLEND_DST}) {
-    GLint n = 0;
-    glGetIntegerv(value, &n);
-    v.push_back(static_cast<float>(n));
-  }
-  v.push_back(static_cast<float>(glGetError()));
-  return v;
-}
-
 class SequencesQuickDrawingTest : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
     if (HasFatalFailure()) return;
-    UseEveryGamePass();
-    ASSERT_TRUE(rig->LoadModels());
-    PrepareRenderer(rig->Config().Display.VisibilityRange);
-    renderer->CreateFont();
+    PrepareGameFrame(rig->Config().Display.VisibilityRange);
+    if (HasFatalFailure()) return;
   }
 
   // Bright sparks all round the mothership, each with its glow and a draw from the generator.
@@ -58,7 +42,7 @@ class SequencesQuickDrawingTest : public RenderTest {
       renderer->State().cullHidden = quick;
       ctx->random.SetRandomSeed(99);
       TFrame f = Render();
-      state = StateAfterFrame();
+      state = FrameLeftOvers();
       seed = ctx->random.randomSeed;
       return f;
     };
