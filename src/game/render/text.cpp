@@ -183,11 +183,19 @@ int32_t GlyphOf(char16_t c) {
   return -1;
 }
 
-void DrawGlyph(const TRenderState& state, int32_t glyph, double x, double y, double size) {
-  BindTexture2D(state, texFont);
+namespace {
+
+void GlyphQuad(int32_t glyph, double x, double y, double size) {
   const double u = (glyph % 8) / 8.0;
   const double v = 1.0 - (glyph / 8) / 8.0 - 0.125;
   CellQuad(u, v, 0.125, x, y, size);
+}
+
+}  // namespace
+
+void DrawGlyph(const TRenderState& state, int32_t glyph, double x, double y, double size) {
+  BindTexture2D(state, texFont);
+  GlyphQuad(glyph, x, y, size);
   DisableTexturing();
 }
 
@@ -207,9 +215,21 @@ void DrawText(const TRenderState& state, std::u16string_view text, uint8_t align
   TGlyphScissor scissor(state);
   double sum = 0, dx = 0, dy = 0;  // dx, dy: how far the frame has moved
   const auto step = static_cast<GLfloat>(2 * size);
+  // Every glyph is drawn in the state DrawGlyph leaves for the next one (the font bound, texture
+  // generation off), so after the first the texture stays bound until the text ends: the same
+  // draws in the same state without switching texturing off and on again for each glyph.
+  bool bound = false;
   for (const char16_t c : text) {
     const int32_t glyph = GlyphOf(c);
-    if (glyph >= 0 && scissor.Cut(glyph, x, y, size, dx, dy)) DrawGlyph(state, glyph, x, y, size);
+    if (glyph >= 0 && scissor.Cut(glyph, x, y, size, dx, dy)) {
+      if (bound) {
+        GlyphQuad(glyph, x, y, size);
+      } else {
+        DrawGlyph(state, glyph, x, y, size);
+        BindTexture2D(state, texFont);
+        bound = true;
+      }
+    }
     if (c != u'\n') {
       glTranslatef(step, 0, 0);
       sum += 2 * size;
@@ -222,6 +242,7 @@ void DrawText(const TRenderState& state, std::u16string_view text, uint8_t align
       sum = 0;
     }
   }
+  if (bound) DisableTexturing();
   glPopMatrix();
 }
 
