@@ -119,6 +119,8 @@ struct TRenderState {
   // The same models with fewer, larger facets, for those far from the camera: [level - 1][model].
   std::array<std::array<GLuint, 6>, 2> coarseSceneryLists{};
   std::array<std::array<int32_t, 6>, 2> coarseSceneryTriangles{};
+  // The same six models' triangles as positions only (for filling the depth buffer).
+  std::array<GLuint, 6> sceneryDepthLists{};
   std::array<GLuint, 4> bushLists{};      // the four bush images
 
   // Model display lists (BuildModelLists): turret base, the two heads, the two barrels; rocket;

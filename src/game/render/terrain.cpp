@@ -79,6 +79,27 @@ void CompileSceneryModel(const TRenderState& state, const Tobiekt& object) {
   glPopMatrix();
 }
 
+// The same triangles as CompileSceneryModel, positions only, for filling the depth buffer.
+void CompileSceneryModelPositions(const Tobiekt& object) {
+  glPushMatrix();
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  if (object.o != nullptr) {
+    const TOBJModel& m = *object.o;
+    for (const TOBJGroup& group : m.Groups) {
+      glBegin(GL_TRIANGLES);
+      for (const TOBJFace& face : group.Faces)
+        for (int c = 0; c < 3; ++c)
+          if (face.XYZ[c] >= 0 && static_cast<size_t>(face.XYZ[c]) < m.Vertices.size()) {
+            const TVector& v = m.Vertices[static_cast<size_t>(face.XYZ[c])];
+            glVertex3f(v.x, v.y, v.z);
+          }
+      glEnd();
+    }
+  }
+  glPopMatrix();
+}
+
 // The model's facets with its vertices gathered in a grid of `cell` units: every vertex moves to
 // the mean of the vertices in its grid cell, facets whose corners meet vanish (and of facets that
 // come to lie on the same corners, one is kept), a facet that would turn over is left out, and
@@ -185,6 +206,9 @@ constexpr double kCoarseCell[2] = {1.0 / 6, 1.0 / 3};
 // larger, and the model is far enough to be mostly fog.
 constexpr double kCoarsePixels[2] = {40, 15};
 
+// From this radius on the screen (pixels), a scenery model's depth goes before the ground's.
+constexpr double kNearPixels = 120;
+
 // Cells per strip segment: each row of the window is sent as strips of at most this many cells,
 // so that the segments outside the view volume can be left out.
 constexpr int32_t kSegmentCells = 16;
@@ -281,12 +305,12 @@ void DrawSceneryShadows(const TGround& ground, const TRenderState& state, int32_
   DisableTexturing();
 }
 
-// Which list a scenery model is drawn from: 0 the full model, 1 and 2 the coarser ones, by how
-// large the model appears on the screen.
+// How large scenery models appear on the screen, and which list a model is drawn from: 0 the full
+// model, 1 and 2 the coarser ones (only with the coarse distant scenery).
 class TSceneryDetail {
  public:
   explicit TSceneryDetail(const TRenderState& state) {
-    if (!state.cullHidden || !state.coarseDistantScenery || state.coarseSceneryLists[0][0] == 0) return;
+    if (!state.cullHidden) return;
     std::array<GLdouble, 16> m{}, p{};
     GLint viewport[4] = {0, 0, 0, 0};
     glGetDoublev(GL_MODELVIEW_MATRIX, m.data());
@@ -296,30 +320,44 @@ class TSceneryDetail {
     for (int i = 0; i < 3; ++i) eye_[i] = -(m[4 * i] * m[12] + m[4 * i + 1] * m[13] + m[4 * i + 2] * m[14]);
     // Pixels one unit covers at a distance of one unit.
     pixelsPerUnit_ = p[5] * viewport[3] / 2;
-    enabled_ = pixelsPerUnit_ > 0;
+    known_ = pixelsPerUnit_ > 0;
+    coarse_ = known_ && state.coarseDistantScenery && state.coarseSceneryLists[0][0] != 0;
+  }
+
+  // True when a sphere of `radius` around (x, y, z) is at least `pixels` in radius on the screen
+  // (a sphere around the eye always is).
+  bool AtLeast(double x, double y, double z, double radius, double pixels) const {
+    if (!known_) return false;
+    const double dx = x - eye_[0], dy = y - eye_[1], dz = z - eye_[2];
+    return radius * pixelsPerUnit_ >= pixels * std::sqrt(dx * dx + dy * dy + dz * dz);
   }
 
   int LevelOf(double x, double y, double z, double radius) const {
-    if (!enabled_) return 0;
-    const double dx = x - eye_[0], dy = y - eye_[1], dz = z - eye_[2];
-    const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-    const double pixels = radius * pixelsPerUnit_;  // the radius on the screen, times the distance
-    if (pixels < kCoarsePixels[1] * distance) return 2;
-    if (pixels < kCoarsePixels[0] * distance) return 1;
-    return 0;
+    if (!coarse_ || AtLeast(x, y, z, radius, kCoarsePixels[0])) return 0;
+    return AtLeast(x, y, z, radius, kCoarsePixels[1]) ? 1 : 2;
   }
 
  private:
-  bool enabled_ = false;
+  bool known_ = false, coarse_ = false;
   std::array<double, 3> eye_{};
   double pixelsPerUnit_ = 0;
 };
 
-void DrawSceneryModels(const TGround& ground, const TRenderState& state, int32_t cx, int32_t cz, int32_t ticks) {
+// One scenery model of the window: its unwrapped cell (x, z), its grid point (u, g) and where it
+// stands.
+struct TSceneryPlace {
+  int32_t x, z, u, g;
+  double wx, wz;
+  const TZiemiaPunkt* point;
+  bool last;  // the last model of the window
+};
+
+// Calls visit(place) for every scenery model of the window around (cx, cz) in drawing order,
+// leaving out (with cullHidden) those outside the view volume, except the window's last model.
+template <class TVisit>
+void ForEachSceneryModel(const TGround& ground, const TRenderState& state, int32_t cx, int32_t cz,
+                         const TVisit& visit) {
   const int32_t range = state.ranges.terrainDetailRange;
-  glMaterialf(GL_FRONT, GL_SHININESS, 60);
-  // The last model of the window is always drawn: the state it leaves (colour, material, the
-  // current normal of its list) is what the following passes start from.
   int32_t lastX = cx - range - 1, lastZ = cz - range - 1;
   for (int32_t z = cz + range; z >= cz - range && lastX < cx - range; --z)
     for (int32_t x = cx + range; x >= cx - range; --x)
@@ -329,49 +367,92 @@ void DrawSceneryModels(const TGround& ground, const TRenderState& state, int32_t
         break;
       }
   const TFrustum frustum = TFrustum::Current();
-  const TSceneryDetail detail(state);
   for (int32_t z = cz - range; z <= cz + range; ++z) {
     const int32_t g = Wrap(z, ground.wz);
     for (int32_t x = cx - range; x <= cx + range; ++x) {
       const int32_t u = Wrap(x, ground.wx);
       const TZiemiaPunkt& p = ground.pk[u][g];
       if (!p.scen) continue;
-      const bool last = x == lastX && z == lastZ;
-      if (state.cullHidden && !last && p.scen_rodz < state.sceneryRadius.size() &&
-          frustum.SphereOutside(static_cast<double>(x) * ground.wlk + ground.px, p.p,
-                                static_cast<double>(z) * ground.wlk + ground.pz,
-                                state.sceneryRadius[p.scen_rodz] * std::abs(p.scen_rozm)))
+      const TSceneryPlace place{x, z, u, g, static_cast<double>(x) * ground.wlk + ground.px,
+                                static_cast<double>(z) * ground.wlk + ground.pz, &p, x == lastX && z == lastZ};
+      if (state.cullHidden && !place.last && p.scen_rodz < state.sceneryRadius.size() &&
+          frustum.SphereOutside(place.wx, p.p, place.wz, state.sceneryRadius[p.scen_rodz] * std::abs(p.scen_rozm)))
         continue;
-      const double wx = static_cast<double>(x) * ground.wlk + ground.px;
-      const double wz = static_cast<double>(z) * ground.wlk + ground.pz;
-      glPushMatrix();
-      BindTexture2D(state, texSmoke);
-      glTranslated(wx, p.p, wz);
-      glColor3f(p.sckr, p.sckg, p.sckb);
-      const GLfloat colour[4] = {p.sckr, p.sckg, p.sckb, 1};
-      glMaterialfv(GL_FRONT, GL_AMBIENT, colour);
-      glMaterialfv(GL_FRONT, GL_DIFFUSE, colour);
-      glMaterialfv(GL_FRONT, GL_SPECULAR, colour);
-      glScalef(p.scen_rozm, p.scen_rozm, p.scen_rozm);
-      double ax = p.scen_obrx, ay = p.scen_obry, az = p.scen_obrz;
-      if (p.scen_rodz == 1 || p.scen_rodz == 5) {
-        // Plants sway, each with its own phase.
-        const double t = ticks, s = p.scen_rozm;
-        ax = p.scen_obrx + 10 * std::sin(t / (s * 153.5) + (g + u));
-        az = p.scen_obrz - 10 * std::cos(t / (s * 156.3) + (u - g));
-        ay = p.scen_obry + 90 * std::cos(t / (s * 244.3) + (-u - 3 * g));
-      }
-      glRotated(ay, 0, 1, 0);
-      glRotated(ax, 1, 0, 0);
-      glRotated(az, 0, 0, 1);
-      if (p.scen_rodz < state.sceneryLists.size()) {
-        // The last model is drawn in full: the current normal it leaves is the full model's.
-        const int level = last ? 0 : detail.LevelOf(wx, p.p, wz, state.sceneryRadius[p.scen_rodz] * std::abs(p.scen_rozm));
-        glCallList(level == 0 ? state.sceneryLists[p.scen_rodz] : state.coarseSceneryLists[level - 1][p.scen_rodz]);
-      }
-      glPopMatrix();
+      visit(place);
     }
   }
+}
+
+// The model's matrix: moved onto its cell's point, scaled, turned (plants sway, each with its own
+// phase).
+void PlaceSceneryModel(const TSceneryPlace& place, int32_t ticks) {
+  const TZiemiaPunkt& p = *place.point;
+  glTranslated(place.wx, p.p, place.wz);
+  glScalef(p.scen_rozm, p.scen_rozm, p.scen_rozm);
+  double ax = p.scen_obrx, ay = p.scen_obry, az = p.scen_obrz;
+  if (p.scen_rodz == 1 || p.scen_rodz == 5) {
+    const double t = ticks, s = p.scen_rozm;
+    const int32_t u = place.u, g = place.g;
+    ax = p.scen_obrx + 10 * std::sin(t / (s * 153.5) + (g + u));
+    az = p.scen_obrz - 10 * std::cos(t / (s * 156.3) + (u - g));
+    ay = p.scen_obry + 90 * std::cos(t / (s * 244.3) + (-u - 3 * g));
+  }
+  glRotated(ay, 0, 1, 0);
+  glRotated(ax, 1, 0, 0);
+  glRotated(az, 0, 0, 1);
+}
+
+// The scenery models large on the screen cover much of the ground drawn before them. Their depth
+// goes first, without colour, so that the surface and the shadows are not shaded where a model
+// will cover them: the models are drawn later with the same depths and win the same pixels, so
+// the picture is the same.
+void FillNearSceneryDepth(const TGround& ground, const TRenderState& state, int32_t cx, int32_t cz, int32_t ticks) {
+  if (!state.cullHidden || state.sceneryDepthLists[0] == 0) return;
+  const TSceneryDetail detail(state);
+  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_TEXTURE_BIT);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_FOG);
+  DisableTexturing();
+  ForEachSceneryModel(ground, state, cx, cz, [&](const TSceneryPlace& place) {
+    const TZiemiaPunkt& p = *place.point;
+    if (p.scen_rodz >= state.sceneryDepthLists.size() ||
+        !detail.AtLeast(place.wx, p.p, place.wz, state.sceneryRadius[p.scen_rodz] * std::abs(p.scen_rozm),
+                        kNearPixels))
+      return;
+    glPushMatrix();
+    PlaceSceneryModel(place, ticks);
+    glCallList(state.sceneryDepthLists[p.scen_rodz]);
+    glPopMatrix();
+  });
+  glPopAttrib();
+}
+
+void DrawSceneryModels(const TGround& ground, const TRenderState& state, int32_t cx, int32_t cz, int32_t ticks) {
+  glMaterialf(GL_FRONT, GL_SHININESS, 60);
+  // The last model of the window is always drawn: the state it leaves (colour, material, the
+  // current normal of its list) is what the following passes start from.
+  const TSceneryDetail detail(state);
+  ForEachSceneryModel(ground, state, cx, cz, [&](const TSceneryPlace& place) {
+    const TZiemiaPunkt& p = *place.point;
+    glPushMatrix();
+    BindTexture2D(state, texSmoke);
+    glColor3f(p.sckr, p.sckg, p.sckb);
+    const GLfloat colour[4] = {p.sckr, p.sckg, p.sckb, 1};
+    glMaterialfv(GL_FRONT, GL_AMBIENT, colour);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, colour);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, colour);
+    PlaceSceneryModel(place, ticks);
+    if (p.scen_rodz < state.sceneryLists.size()) {
+      // The last model is drawn in full: the current normal it leaves is the full model's.
+      const int level =
+          place.last ? 0 : detail.LevelOf(place.wx, p.p, place.wz, state.sceneryRadius[p.scen_rodz] * std::abs(p.scen_rozm));
+      glCallList(level == 0 ? state.sceneryLists[p.scen_rodz] : state.coarseSceneryLists[level - 1][p.scen_rodz]);
+    }
+    glPopMatrix();
+  });
 }
 
 // How the bushes of one frame are drawn.
@@ -436,6 +517,10 @@ void BuildTerrainLists(const TGameContext& ctx, TRenderState& state) {
     glNewList(state.sceneryLists[i], GL_COMPILE);
     CompileSceneryModel(state, ctx.objects[objScenery + i]);
     glEndList();
+    state.sceneryDepthLists[i] = glGenLists(1);
+    glNewList(state.sceneryDepthLists[i], GL_COMPILE);
+    CompileSceneryModelPositions(ctx.objects[objScenery + i]);
+    glEndList();
     for (size_t level = 0; level < state.coarseSceneryLists.size(); ++level) {
       state.coarseSceneryLists[level][i] = glGenLists(1);
       glNewList(state.coarseSceneryLists[level][i], GL_COMPILE);
@@ -481,6 +566,7 @@ void DrawTerrain(const TGameContext& ctx, TRenderState& state) {
   const auto& eye = ctx.game.jestkamera;
   const int32_t cx = CellIndex(eye[0], ground.px, ground.wlk);
   const int32_t cz = CellIndex(eye[2], ground.pz, ground.wlk);
+  FillNearSceneryDepth(ground, state, cx, cz, ctx.tickCount);
   DrawSurface(ground, state, cx, cz);
   // The rasterizer's threads start on the sky and the ground while this thread goes on with the
   // scenery (the driver otherwise rasterizes the whole frame only once it is complete).

@@ -147,6 +147,40 @@ TEST_F(TerrainSurfaceTest, KeptArraysFollowEveryChangeOfTheGround) {
   ExpectSameAsStraightforward("far off the world");
 }
 
+TEST_F(TerrainSurfaceTest, ModelsLargeOnTheScreenCoverTheGroundAsBefore) {
+  // The depth of the models near the camera goes before the ground: the same pixels wherever a
+  // model stands in front of the ground, beside it or above it.
+  StartGeneratedFlight();
+  const TGround& g = ctx->ground;
+  int32_t mi = -1, mj = -1;
+  float largest = 0;
+  for (int32_t i = 30; i <= 50; ++i)
+    for (int32_t j = 30; j <= 50; ++j)
+      if (g.pk[i][j].scen && g.pk[i][j].scen_rozm > largest) largest = g.pk[i][j].scen_rozm, mi = i, mj = j;
+  ASSERT_GE(mi, 0) << "no scenery model near the lander";
+  const TZiemiaPunkt& m = g.pk[mi][mj];
+  const double size = renderer->State().sceneryRadius[m.scen_rodz] * m.scen_rozm;
+  const auto at = Above(mi, mj, size / 2);
+  struct TView {
+    const char* what;
+    double dx, dy, dz;  // the eye from the model, in its sizes
+  };
+  const TView views[] = {
+      {"in front of the model, the ground behind it", 1.6, 0.3, 0.4},
+      {"from the other side", -1.2, 0.5, -1.1},
+      {"from above", 0.2, 2.2, 0.3},
+      {"close, the model filling the view", 0.9, 0.1, 0.2},
+  };
+  for (const TView& v : views) {
+    SetCamera({at[0] + v.dx * size, at[1] + v.dy * size, at[2] + v.dz * size}, at);
+    const TFrame with = ExpectSameAsStraightforward(v.what);
+    renderer->State().ranges.terrainDetailRange = -1;
+    EXPECT_GT(DifferingPixels(with, Render()), static_cast<size_t>(kShotWidth * kShotHeight / 10))
+        << v.what << ": the model does not cover much of the view";
+    renderer->State().ranges = ViewRangesFor(rig->Config().Display.VisibilityRange);
+  }
+}
+
 TEST_F(TerrainSurfaceTest, AChangedPointRebuildsOnlyTheRowsThatUseIt) {
   PrepareRenderer(10);  // view range 50, far plane 1200
   MakeFlatWorld(40, 40, {0.2, 0.6, 0.2});  // smaller than the window: it wraps more than once
