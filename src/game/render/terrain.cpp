@@ -206,8 +206,10 @@ constexpr double kCoarseCell[2] = {1.0 / 6, 1.0 / 3};
 // larger, and the model is far enough to be mostly fog.
 constexpr double kCoarsePixels[2] = {40, 15};
 
-// From this radius on the screen (pixels), a scenery model's depth goes before the ground's.
+// From this radius on the screen (pixels), a scenery model's depth goes before the ground's. Such
+// a model must be drawn in full, with the same triangles as its depth.
 constexpr double kNearPixels = 120;
+static_assert(kNearPixels >= kCoarsePixels[0]);
 
 // Cells per strip segment: each row of the window is sent as strips of at most this many cells,
 // so that the segments outside the view volume can be left out.
@@ -408,6 +410,10 @@ void PlaceSceneryModel(const TSceneryPlace& place, int32_t ticks) {
 // the picture is the same.
 void FillNearSceneryDepth(const TGround& ground, const TRenderState& state, int32_t cx, int32_t cz, int32_t ticks) {
   if (!state.cullHidden || state.sceneryDepthLists[0] == 0) return;
+  // A fragment at the depth already written must pass the test again.
+  GLint depthFunc = 0;
+  glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+  if (depthFunc != GL_LEQUAL) return;
   const TSceneryDetail detail(state);
   glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_TEXTURE_BIT);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
