@@ -57,7 +57,7 @@ TEST_F(FlightFrameTest, ShowsTheSkyAtTheTopAndTheTerrainBelowTheHorizon) {
 TEST_F(FlightFrameTest, LeavingOutWhatLiesOutsideTheViewChangesNoPixelAndNoState) {
   StartGeneratedFlight();
   // The coarse distant scenery is another picture (CoarseSceneryTest measures it).
-  renderer->State().coarseDistantScenery = false;
+  renderer->State().nearlyExact = false;
   const auto compare = [&](const char* what) {
     renderer->State().cullHidden = false;
     const TFrame all = Render();

@@ -6,7 +6,7 @@
 // the processor time of a frame.
 //
 //   pelicarto-renderbench [--seconds N | --frames N] [--size WxH] [--grass on|off|both] [--game DIR]
-//                         [--seed N] [--mission N] [--shot FILE] [--no-cull] [--full-scenery] [--visibility N]
+//                         [--seed N] [--mission N] [--shot FILE] [--no-cull] [--exact] [--visibility N]
 //                         [--brightness N]
 //                         [--camera behind|above|orbit] [--scenery-range N]
 //                         [--scene flight|menu|title|arrival|departure|floor] [--sandbox-size N]
@@ -17,8 +17,9 @@
 // --brightness its Brightness (default 0).
 // --no-cull draws the terrain and the arrival's miniature the straightforward way (vertex by
 // vertex) and sends every piece of geometry to GL, also what cannot change a pixel (and draws every
-// scenery model in full); --full-scenery keeps the rest quick but draws the distant scenery models
-// in full too, the picture the coarse ones are measured against; --shot writes
+// scenery model in full); --exact keeps the rest quick but leaves out the nearly exact drawing
+// (the distant scenery models drawn in full, the menu's planet from its mipmaps): the picture
+// those are measured against; --shot writes
 // the frame as FILE.ppm / FILE-grass.ppm. --frames draws a fixed number of frames instead of running
 // for a time. --camera: behind the lander (the game's camera mode 2, the default), above (looking
 // down at the lander from 400 units up and 300 to the side) or orbit (the paused game's camera
@@ -94,7 +95,7 @@ struct TOptions {
   int mission = 5;
   std::string shot;
   bool cull = true;
-  bool coarseScenery = true;  // distant scenery models with fewer facets
+  bool nearlyExact = true;  // the nearly exact drawing (coarse distant scenery, the menu planet)
   int visibility = -1;  // the configuration's VisibilityRange; -1 keeps the default
   int brightness = -1;  // the configuration's Brightness; -1 keeps the default
   int sandboxSize = -1;    // >= 0: the arrival of a sandbox game of this map size
@@ -136,8 +137,8 @@ bool ParseOptions(int argc, char** argv, TOptions& o) {
       o.shot = value();
     } else if (a == "--no-cull") {
       o.cull = false;
-    } else if (a == "--full-scenery") {
-      o.coarseScenery = false;
+    } else if (a == "--exact") {
+      o.nearlyExact = false;
     } else if (a == "--visibility") {
       o.visibility = std::atoi(value().c_str());
     } else if (a == "--brightness") {
@@ -449,7 +450,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: pelicarto-renderbench [--seconds N | --frames N] [--size WxH] [--grass on|off|both]\n"
-                 "                             [--game DIR] [--seed N] [--mission N] [--shot FILE] [--no-cull] [--full-scenery]\n"
+                 "                             [--game DIR] [--seed N] [--mission N] [--shot FILE] [--no-cull] [--exact]\n"
                  "                             [--visibility N] [--brightness N] [--camera behind|above|orbit]\n"
                  "                             [--scenery-range N]\n"
                  "                             [--scene flight|menu|title|arrival|departure|floor] [--sandbox-size N]\n"
@@ -488,7 +489,7 @@ int main(int argc, char** argv) {
   renderer.CreateFont();
   rig.ctx.renderRequests.clearColor = {0, 0, 0, 0};
   renderer.State().cullHidden = o.cull;
-  renderer.State().coarseDistantScenery = o.coarseScenery;
+  renderer.State().nearlyExact = o.nearlyExact;
   if (o.sceneryRange >= 0) renderer.State().ranges.terrainDetailRange = o.sceneryRange;
   std::printf("renderer: %s, %dx%d, VisibilityRange %d%s, camera %s\n", window.Renderer().c_str(), o.width,
               o.height, rig.Config().Display.VisibilityRange, o.cull ? "" : ", no culling", o.camera.c_str());

@@ -139,10 +139,10 @@ struct TRenderState {
   // faces, tests that always pass, blending of opaque fragments, mipmaps never reached, rows the
   // letterbox covers). The picture is the same; tests switch this off to compare.
   bool cullHidden = true;
-  // Drawing that comes out within a level of the exact picture here and there, for much less work
-  // (each such change and its difference are in docs/performance.md): the menu's planet sampled
-  // from its full-size image, not from its mipmaps. Only with cullHidden; tests of exactness
-  // switch it off.
+  // Drawing that comes out a little different from the exact picture here and there, for much less
+  // work (each such change and its difference are in docs/performance.md): the menu's planet
+  // sampled from its full-size image, not from its mipmaps, and the scenery models far from the
+  // camera drawn with fewer facets. Only with cullHidden; tests of exactness switch it off.
   bool nearlyExact = true;
   // Parts of the menu and title screens left out of the frame: bit n leaves out TScreenPart n.
   // Always 0 in the game.
@@ -150,10 +150,6 @@ struct TRenderState {
   bool Draws(TScreenPart part) const {
     return ((skippedScreenParts >> static_cast<unsigned>(part)) & 1u) == 0;
   }
-  // Scenery models far from the camera are drawn with fewer facets (only with cullHidden): a
-  // slightly different picture, measured against the full models; tests that require the same
-  // pixels as the straightforward drawing switch it off.
-  bool coarseDistantScenery = true;
   // The terrain surface's vertex arrays kept between frames (made by the first frame that draws
   // the terrain; they hold no GL object). One per renderer.
   std::shared_ptr<TTerrainMesh> terrainMesh;

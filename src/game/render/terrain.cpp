@@ -323,7 +323,7 @@ class TSceneryDetail {
     // Pixels one unit covers at a distance of one unit.
     pixelsPerUnit_ = p[5] * viewport[3] / 2;
     known_ = pixelsPerUnit_ > 0;
-    coarse_ = known_ && state.coarseDistantScenery && state.coarseSceneryLists[0][0] != 0;
+    coarse_ = known_ && state.nearlyExact && state.coarseSceneryLists[0][0] != 0;
   }
 
   // True when a sphere of `radius` around (x, y, z) is at least `pixels` in radius on the screen

@@ -80,11 +80,11 @@ class BusyFlightTest : public RenderTest {
   // not) or the straightforward way.
   TDraws Draw(bool quick, bool coarse = false) {
     renderer->State().cullHidden = quick;
-    renderer->State().coarseDistantScenery = coarse;
+    renderer->State().nearlyExact = coarse;
     ctx->random.SetRandomSeed(424242);
     TFrame f = CheckedRender();
     renderer->State().cullHidden = true;
-    renderer->State().coarseDistantScenery = true;
+    renderer->State().nearlyExact = true;
     return {ctx->random.randomSeed, std::move(f)};
   }
   // The same numbers, and with `samePicture` the same pixels (the arrival's miniature is drawn

@@ -30,7 +30,7 @@ class BushesTest : public RenderTest {
   // expects the bushes to be in view (the frame without grass differs).
   void ExpectSameAsStraightforward(const std::string& what) {
     // The coarse distant scenery is another picture (CoarseSceneryTest measures it).
-    renderer->State().coarseDistantScenery = false;
+    renderer->State().nearlyExact = false;
     renderer->State().cullHidden = true;
     const TFrame quick = Render();
     const std::vector<float> quickState = LeftOverState(TLeftOverState::bothFacesAndWrap);

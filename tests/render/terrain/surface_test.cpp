@@ -31,7 +31,7 @@ class TerrainSurfaceTest : public RenderTest {
   // the frame drawn from the kept arrays.
   TFrame ExpectSameAsStraightforward(const std::string& what) {
     // The coarse distant scenery is another picture (CoarseSceneryTest measures it).
-    renderer->State().coarseDistantScenery = false;
+    renderer->State().nearlyExact = false;
     renderer->State().cullHidden = true;
     const TFrame kept = Render();
     const std::vector<float> keptState = LeftOverState(TLeftOverState::frontMaterial);
@@ -251,12 +251,12 @@ class CoarseSceneryTest : public TerrainSurfaceTest {
   TDifference CoarseAgainstFull(const std::string& what) {
     constexpr uint32_t kSeed = 777;
     ctx->random.SetRandomSeed(kSeed);
-    renderer->State().coarseDistantScenery = false;
+    renderer->State().nearlyExact = false;
     const TFrame full = Render();
     const std::vector<float> fullState = LeftOverState(TLeftOverState::frontMaterial);
     const uint32_t fullRandom = ctx->random.randomSeed;
     ctx->random.SetRandomSeed(kSeed);
-    renderer->State().coarseDistantScenery = true;
+    renderer->State().nearlyExact = true;
     const TFrame coarse = Render();
     EXPECT_EQ(LeftOverState(TLeftOverState::frontMaterial), fullState) << what;
     EXPECT_EQ(ctx->random.randomSeed, fullRandom) << what;
