@@ -413,7 +413,7 @@ void Measure(TRenderer& renderer, TSceneRig& rig, TGlWindow& window, const TOpti
   rig.ctx.tickCount = ticks;
   std::printf("%s, passes (%d rounds of %d frames each; share = what leaving it out saves of the whole frame):\n",
               label, o.rounds, o.frames);
-  std::printf("| %-52s | %9s | %6s | %9s | %6s | %9s |%s\n", "frame", "median ms", "share", "cpu ms", "share",
+  std::printf("| %-62s | %9s | %6s | %9s | %6s | %9s |%s\n", "frame", "median ms", "share", "cpu ms", "share",
               "thread ms", arrival ? " miniature |" : "");
   const double whole = Median(times[0].frames);
   const double wholeCpu = times[0].cpu / static_cast<double>(std::max<size_t>(1, times[0].frames.size()));
@@ -428,7 +428,7 @@ void Measure(TRenderer& renderer, TSceneRig& rig, TGlWindow& window, const TOpti
     }
     const char* miniature = !arrival ? "" : variants[i].floor || !variants[i].miniature ? "           |"
                                           : image[i] ? " image     |" : " GL lines  |";
-    std::printf("| %-52s | %9.2f | %6s | %9.2f | %6s | %9.2f |%s\n", variants[i].label.c_str(), 1000 * median,
+    std::printf("| %-62s | %9.2f | %6s | %9.2f | %6s | %9.2f |%s\n", variants[i].label.c_str(), 1000 * median,
                 wallShare, 1000 * cpu, cpuShare, 1000 * times[i].mainCpu / n, miniature);
   }
 }
