@@ -90,5 +90,34 @@ TEST_F(FlightFrameTest, LeavingOutWhatLiesOutsideTheViewChangesNoPixelAndNoState
   compare("stars drawn transparent");
 }
 
+// The benchmark leaves parts of the flight out to measure them. Without the sky the rest must cost
+// what it costs in the whole frame: the ground the sky's state set up for is drawn exactly as before.
+TEST_F(FlightFrameTest, ThePartsTheBenchmarkLeavesOutChangeOnlyTheirOwnPixels) {
+  StartGeneratedFlight();
+  const TFrame whole = Render();
+  const auto rowsDiffering = [&](const TFrame& f, int y0, int y1) {
+    int rows = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < kShotWidth; ++x)
+        if (f.At(x, y) != whole.At(x, y)) {
+          ++rows;
+          break;
+        }
+    return rows;
+  };
+  const auto without = [&](TScreenPart part) {
+    renderer->State().skippedScreenParts = 1u << static_cast<unsigned>(part);
+    const TFrame f = Render();
+    renderer->State().skippedScreenParts = 0;
+    return f;
+  };
+  const TFrame noSky = without(TScreenPart::sky);
+  EXPECT_EQ(rowsDiffering(noSky, 0, kShotHeight / 4), 0) << "the ground below the horizon";
+  EXPECT_GT(rowsDiffering(noSky, kShotHeight - 4, kShotHeight), 0) << "the sky at the top";
+  for (TScreenPart part : {TScreenPart::terrainSurface, TScreenPart::surfaceTexture, TScreenPart::surfaceFog})
+    EXPECT_GT(rowsDiffering(without(part), 0, kShotHeight / 4), kShotHeight / 8) << static_cast<int>(part);
+  EXPECT_EQ(rowsDiffering(Render(), 0, kShotHeight), 0) << "nothing left out afterwards";
+}
+
 }  // namespace
 }  // namespace pelicarto::test

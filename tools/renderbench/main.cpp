@@ -45,6 +45,9 @@
 // frame with one pass (or group of passes) left out at a time (its function in the renderer's pass
 // table emptied; in the arrival also the overlay without its miniature, drawn over an empty grid),
 // and the floor of the machine (clearing the buffers and swapping, nothing drawn, same size). In
+// flight the sky's drawing is left out with its GL state kept, and the terrain pass is taken apart
+// too: the frame without the terrain surface, without the scenery shadows, without the scenery
+// models, and with the surface drawn without its 3-D texture, without fog or without blending. In
 // the menu and the title sequence the parts of the screen are left out instead: the planet and its
 // moon, the star sphere, the nebula glows, the title, the credits and the other contents of the
 // menu; the star sphere, the stones, the slide's text and the letterbox of the title sequence. Each
@@ -58,6 +61,7 @@
 // Measuring on a machine shaped like the target (two cores): taskset -c A,B with LP_NUM_THREADS=2.
 
 #include <algorithm>
+#include <initializer_list>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -327,18 +331,21 @@ std::vector<TVariant> VariantsOf(const pelicarto::TGameContext& ctx) {
   const auto bit = [](TScreenPart p) { return 1u << static_cast<unsigned>(p); };
   const auto part = [&](const char* label, TScreenPart p) { return TVariant{label, {}, true, false, bit(p)}; };
   std::vector<TVariant> v{{"whole frame"}};
+  const auto parts = [&](std::initializer_list<std::pair<const char*, TScreenPart>> list) {
+    for (const auto& [label, p] : list) v.push_back(part(label, p));
+  };
   if (ctx.introActive) {
-    v.push_back(part("without the star sphere", TScreenPart::stars));
-    v.push_back(part("without the stones", TScreenPart::stones));
-    v.push_back(part("without the slide's text", TScreenPart::slideText));
-    v.push_back(part("without the letterbox", TScreenPart::letterbox));
+    parts({{"without the star sphere", TScreenPart::stars},
+           {"without the stones", TScreenPart::stones},
+           {"without the slide's text", TScreenPart::slideText},
+           {"without the letterbox", TScreenPart::letterbox}});
   } else if (ctx.menuActive) {
-    v.push_back(part("without the planet and the moon", TScreenPart::planet));
-    v.push_back(part("without the star sphere", TScreenPart::stars));
-    v.push_back(part("without the nebula glows", TScreenPart::nebula));
-    v.push_back(part("without the title", TScreenPart::title));
-    v.push_back(part("without the credits", TScreenPart::credits));
-    v.push_back(part("without the items and the version", TScreenPart::menuContents));
+    parts({{"without the planet and the moon", TScreenPart::planet},
+           {"without the star sphere", TScreenPart::stars},
+           {"without the nebula glows", TScreenPart::nebula},
+           {"without the title", TScreenPart::title},
+           {"without the credits", TScreenPart::credits},
+           {"without the items and the version", TScreenPart::menuContents}});
     v.push_back({"the space scene only (no screen contents)", {}, true, false,
                  bit(TScreenPart::title) | bit(TScreenPart::credits) | bit(TScreenPart::menuContents)});
   }
@@ -364,8 +371,23 @@ std::vector<TVariant> VariantsOf(const pelicarto::TGameContext& ctx) {
       {TPass::MissionResult},
       {TPass::Hud},
   };
-  for (const std::vector<TPass>& group : groups)
-    if (has(group.front())) v.push_back(without(group));
+  for (const std::vector<TPass>& group : groups) {
+    if (!has(group.front())) continue;
+    if (group.front() == TPass::SkyAndClouds) {
+      // Emptied, the sky's pass would also leave out the projection and fog it sets up for the
+      // terrain: only its drawing is left out.
+      v.push_back(part("without the sky and clouds (their GL state kept)", TScreenPart::sky));
+      continue;
+    }
+    v.push_back(without(group));
+    if (group.front() == TPass::Terrain && ctx.ground.widac > 0)
+      parts({{"  without the terrain surface", TScreenPart::terrainSurface},
+             {"  without the scenery shadows", TScreenPart::sceneryShadows},
+             {"  without the scenery models", TScreenPart::sceneryModels},
+             {"  the surface without its 3-D texture", TScreenPart::surfaceTexture},
+             {"  the surface without fog", TScreenPart::surfaceFog},
+             {"  the surface without blending", TScreenPart::surfaceBlending}});
+  }
   if (has(TPass::MissionTitle)) v.push_back({"without the miniature (overlay over an empty grid)", {}, false});
   v.push_back({"floor: clear and swap only", {}, true, true});
   return v;

@@ -76,9 +76,11 @@ enum : int {
 };
 inline constexpr int kTextureSlots = 19;
 
-// The parts of the screens outside a mission: the menu's space scene and its contents, and the
-// title sequence. A frame can be told to leave some out (TRenderState::skippedScreenParts), which
-// only the render benchmark does, to measure what each part costs.
+// Parts of a frame that can be left out: of the menu's space scene and its contents, of the title
+// sequence, and of the flight's sky and terrain (there also the terrain surface's texture, fog and
+// blending, which then draws without them). A frame can be told to leave some out
+// (TRenderState::skippedScreenParts), which only the render benchmark does, to measure what each
+// part costs.
 enum class TScreenPart : uint8_t {
   stars,         // the star sphere (menu and title sequence)
   planet,        // the menu's planet and its moon
@@ -89,6 +91,15 @@ enum class TScreenPart : uint8_t {
   stones,        // the title sequence's tumbling stones
   slideText,     // the title sequence's slide text and its echoes
   letterbox,     // the title sequence's black bars
+  // In flight. Left out, the sky still leaves the projection, fog and lighting it sets up for the
+  // terrain, so that the passes after it cost what they cost in the whole frame.
+  sky,              // the star sphere seen through the sky, the sky's ceiling and both cloud layers
+  terrainSurface,   // the terrain's surface
+  sceneryShadows,   // the shadows under the scenery models
+  sceneryModels,    // the scenery models (their depth drawn first included)
+  surfaceTexture,   // the surface drawn without its 3-D texture
+  surfaceFog,       // the surface drawn without fog
+  surfaceBlending,  // the surface drawn without blending (the fade before the far plane becomes opaque)
 };
 
 // Where a glyph's image can colour a pixel: the texels of its cell (and of the texels around the
@@ -144,8 +155,7 @@ struct TRenderState {
   // sampled from its full-size image, not from its mipmaps, and the scenery models far from the
   // camera drawn with fewer facets. Only with cullHidden; tests of exactness switch it off.
   bool nearlyExact = true;
-  // Parts of the menu and title screens left out of the frame: bit n leaves out TScreenPart n.
-  // Always 0 in the game.
+  // Parts of the frame left out: bit n leaves out TScreenPart n. Always 0 in the game.
   uint32_t skippedScreenParts = 0;
   bool Draws(TScreenPart part) const {
     return ((skippedScreenParts >> static_cast<unsigned>(part)) & 1u) == 0;

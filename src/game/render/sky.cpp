@@ -102,7 +102,8 @@ void DrawStarSphere(const TGameContext& ctx, TRenderState& state, bool clip) {
     glEnable(GL_CLIP_PLANE0);
   }
   const bool hidden = flight && !ctx.ground.showStars && ctx.starsVisibility <= 0;
-  if (!hidden && !transparent && q != nullptr) gluSphere(q, clip ? 9000 : 5000, 20, 20);
+  const bool left = clip && !state.Draws(TScreenPart::sky);
+  if (!hidden && !transparent && !left && q != nullptr) gluSphere(q, clip ? 9000 : 5000, 20, 20);
 
   if (clip) glDisable(GL_CLIP_PLANE0);
   glDepthMask(GL_TRUE);
@@ -123,6 +124,7 @@ void DrawSkyAndClouds(const TGameContext& ctx, TRenderState& state) {
   const auto& eye = ctx.game.jestkamera;
   const double h = std::nearbyint(ctx.mothership.y - 200);  // H: the lower cloud layer
   const double ey = eye[1];
+  const bool draw = state.Draws(TScreenPart::sky);
 
   glDisable(GL_LIGHTING);
   LoadProjection(state, 1, 20000);
@@ -153,7 +155,7 @@ void DrawSkyAndClouds(const TGameContext& ctx, TRenderState& state) {
   if (!g.showStars) {
     // The ceiling: texture coordinates are issued, but no texture is bound.
     glDepthMask(GL_FALSE);
-    HorizontalQuad(50000, h + 400, 7);
+    if (draw) HorizontalQuad(50000, h + 400, 7);
     glDisable(GL_BLEND);
   }
 
@@ -177,7 +179,7 @@ void DrawSkyAndClouds(const TGameContext& ctx, TRenderState& state) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     BindTexture2D(state, texClouds);
-    HorizontalQuad(10000, l1, 6);
+    if (draw) HorizontalQuad(10000, l1, 6);
   }
 
   // The upper layer drifts one and a half times as fast.
@@ -187,7 +189,7 @@ void DrawSkyAndClouds(const TGameContext& ctx, TRenderState& state) {
   glTranslated(1.5 * g.chmuryx, 1.5 * g.chmuryz, 0);
   glMatrixMode(GL_MODELVIEW);
   glColor4f(0.8f, 0.8f, 0.8f, static_cast<GLfloat>(ClampValue((l2 - ey) / 250, 0.0, 0.6)));
-  if (g.showClouds) HorizontalQuad(10000, l2, 3);
+  if (g.showClouds && draw) HorizontalQuad(10000, l2, 3);
 
   DisableTexturing();
   glDisable(GL_BLEND);

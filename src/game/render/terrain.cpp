@@ -251,6 +251,11 @@ void DrawSurface(const TGround& ground, TRenderState& state, int32_t cx, int32_t
 
   glEnable(GL_BLEND);
   BindTexture3D(state, texTerrain3D);
+  // What the benchmark leaves out of the surface to measure its cost (a different picture).
+  const bool fog = state.Draws(TScreenPart::surfaceFog);
+  if (!state.Draws(TScreenPart::surfaceTexture)) DisableTexturing();
+  if (!fog) glDisable(GL_FOG);
+  if (!state.Draws(TScreenPart::surfaceBlending)) glDisable(GL_BLEND);
   // The kept vertex arrays are the renderer's own (they hold no GL object, so they outlive any
   // context); made at the first frame that uses them.
   if (state.cullHidden && state.terrainMesh == nullptr) state.terrainMesh = std::make_shared<TTerrainMesh>();
@@ -277,6 +282,7 @@ void DrawSurface(const TGround& ground, TRenderState& state, int32_t cx, int32_t
   }
   glDisable(GL_BLEND);
   DisableTexturing();
+  if (!fog) glEnable(GL_FOG);
 }
 
 void DrawSceneryShadows(const TGround& ground, const TRenderState& state, int32_t cx, int32_t cz) {
@@ -572,13 +578,14 @@ void DrawTerrain(const TGameContext& ctx, TRenderState& state) {
   const auto& eye = ctx.game.jestkamera;
   const int32_t cx = CellIndex(eye[0], ground.px, ground.wlk);
   const int32_t cz = CellIndex(eye[2], ground.pz, ground.wlk);
-  FillNearSceneryDepth(ground, state, cx, cz, ctx.tickCount);
-  DrawSurface(ground, state, cx, cz);
+  const bool models = state.Draws(TScreenPart::sceneryModels);
+  if (models) FillNearSceneryDepth(ground, state, cx, cz, ctx.tickCount);
+  if (state.Draws(TScreenPart::terrainSurface)) DrawSurface(ground, state, cx, cz);
   // The rasterizer's threads start on the sky and the ground while this thread goes on with the
   // scenery (the driver otherwise rasterizes the whole frame only once it is complete).
   if (state.cullHidden) glFlush();
-  DrawSceneryShadows(ground, state, cx, cz);
-  DrawSceneryModels(ground, state, cx, cz, ctx.tickCount);
+  if (state.Draws(TScreenPart::sceneryShadows)) DrawSceneryShadows(ground, state, cx, cz);
+  if (models) DrawSceneryModels(ground, state, cx, cz, ctx.tickCount);
 
   glDisable(GL_COLOR_MATERIAL);
   DisableTexturing();
