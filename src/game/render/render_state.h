@@ -152,9 +152,14 @@ struct TRenderState {
   bool cullHidden = true;
   // Drawing that comes out a little different from the exact picture here and there, for much less
   // work (each such change and its difference are in docs/performance.md): the menu's planet
-  // sampled from its full-size image, not from its mipmaps, and the scenery models far from the
-  // camera drawn with fewer facets. Only with cullHidden; tests of exactness switch it off.
+  // sampled from its full-size image, not from its mipmaps, the scenery models far from the
+  // camera drawn with fewer facets, and the terrain surface far from the camera with fewer, larger
+  // cells. Only with cullHidden; tests of exactness switch it off.
   bool nearlyExact = true;
+  // With nearlyExact, the terrain surface keeps every cell up to this many cells from the camera
+  // and takes every second line beyond, every fourth beyond twice as far (0: every cell
+  // everywhere). Tests of the other nearly exact drawing set it to 0.
+  int32_t fineTerrainCells = 32;
   // Parts of the frame left out: bit n leaves out TScreenPart n. Always 0 in the game.
   uint32_t skippedScreenParts = 0;
   bool Draws(TScreenPart part) const {

@@ -240,10 +240,12 @@ void DrawSurfaceStraight(const TGround& ground, const TTerrainWindow& w) {
   }
 }
 
-void DrawSurface(const TGround& ground, TRenderState& state, int32_t cx, int32_t cz) {
+void DrawSurface(const TGround& ground, TRenderState& state, int32_t cx, int32_t cz, double eyeX, double eyeZ) {
   TTerrainWindow w;
   w.cx = cx;  // the midpoints of the window's ranges
   w.cz = cz;
+  w.eyeX = (eyeX - ground.px) / ground.wlk;
+  w.eyeZ = (eyeZ - ground.pz) / ground.wlk;
   w.range = state.ranges.viewRange;
   const int32_t d = state.ranges.farPlane / ground.wlk;
   w.outer = d + 2;      // R: nothing at or beyond this many cells
@@ -259,7 +261,12 @@ void DrawSurface(const TGround& ground, TRenderState& state, int32_t cx, int32_t
   // The kept vertex arrays are the renderer's own (they hold no GL object, so they outlive any
   // context); made at the first frame that uses them.
   if (state.cullHidden && state.terrainMesh == nullptr) state.terrainMesh = std::make_shared<TTerrainMesh>();
-  if (!state.cullHidden || !state.terrainMesh->Draw(ground, w, TFrustum::Current(), kSegmentCells)) {
+  const TFrustum frustum = TFrustum::Current();
+  const bool coarse = state.nearlyExact && state.fineTerrainCells > 0;
+  const bool drawn =
+      state.cullHidden && (coarse ? state.terrainMesh->DrawCoarse(ground, w, frustum, kSegmentCells, state.fineTerrainCells)
+                                  : state.terrainMesh->Draw(ground, w, frustum, kSegmentCells));
+  if (!drawn) {
     DrawSurfaceStraight(ground, w);
   } else {
     // The current normal, texture coordinates and colour are left as the last vertex of the
@@ -580,7 +587,7 @@ void DrawTerrain(const TGameContext& ctx, TRenderState& state) {
   const int32_t cz = CellIndex(eye[2], ground.pz, ground.wlk);
   const bool models = state.Draws(TScreenPart::sceneryModels);
   if (models) FillNearSceneryDepth(ground, state, cx, cz, ctx.tickCount);
-  if (state.Draws(TScreenPart::terrainSurface)) DrawSurface(ground, state, cx, cz);
+  if (state.Draws(TScreenPart::terrainSurface)) DrawSurface(ground, state, cx, cz, eye[0], eye[2]);
   // The rasterizer's threads start on the sky and the ground while this thread goes on with the
   // scenery (the driver otherwise rasterizes the whole frame only once it is complete).
   if (state.cullHidden) glFlush();

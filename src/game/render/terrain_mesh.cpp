@@ -132,14 +132,34 @@ void TTerrainMesh::DrawStrip(const TTerrainVertex* first, int32_t columns) {
   glDrawArrays(GL_QUAD_STRIP, 0, 2 * columns);
 }
 
-bool TTerrainMesh::Draw(const TGround& ground, const TTerrainWindow& w, const TFrustum& frustum,
-                        int32_t segmentCells) {
+bool TTerrainMesh::Prepare(const TGround& ground, const TTerrainWindow& w) {
   if (w.cx < 0 || w.cx >= ground.wx || w.cz < 0 || w.cz >= ground.wz || w.range < 0) return false;
   if (grid_ != ground.pk.Points().data() || wx_ != ground.wx || wz_ != ground.wz || wlk_ != ground.wlk ||
       px_ != ground.px || pz_ != ground.pz || texDiv_ != ground.TexDiv || range_ != w.range)
     Reset(ground, w.range);
   ++frame_;
   FindChanges(ground);
+  return true;
+}
+
+void TTerrainMesh::GiveBackOldRows() {
+  for (TRow& row : rows_)
+    if (!row.vertices.empty() && row.lastUsed + kRowLifetime < frame_) {
+      row.vertices = {};
+      row.valid = false;
+    }
+}
+
+const TTerrainVertex& TTerrainMesh::VertexAt(const TGround& ground, int32_t x, int32_t z) {
+  // Row z holds (x, z) and (x, z + 1); the window's last line is the upper edge of its last row.
+  const bool upper = z > zHi_;
+  const TRow& row = RowAt(ground, upper ? z - 1 : z);
+  return row.vertices[2 * static_cast<size_t>(x - xLo_) + (upper ? 1 : 0)];
+}
+
+bool TTerrainMesh::Draw(const TGround& ground, const TTerrainWindow& w, const TFrustum& frustum,
+                        int32_t segmentCells) {
+  if (!Prepare(ground, w)) return false;
 
   const double wlk = ground.wlk;
   const int64_t outer2 = static_cast<int64_t>(w.outer) * w.outer;
@@ -220,11 +240,147 @@ bool TTerrainMesh::Draw(const TGround& ground, const TTerrainWindow& w, const TF
   glDisableClientState(GL_COLOR_ARRAY);
 
   // Rows far behind give their memory back.
-  for (TRow& row : rows_)
-    if (!row.vertices.empty() && row.lastUsed + kRowLifetime < frame_) {
-      row.vertices = {};
-      row.valid = false;
+  GiveBackOldRows();
+  return true;
+}
+
+namespace {
+
+// The vertex lines of the coarse surface from `centre - range` to `centre + range + 1`: every
+// line up to `fine` from the centre, then every second line up to 2 * fine, then every fourth,
+// and both ends of the window.
+void CoarseLines(std::vector<int32_t>& lines, int32_t centre, int32_t range, int32_t fine) {
+  lines.clear();
+  for (int32_t p = centre - range; p <= centre + range + 1; ++p) {
+    const int32_t d = std::abs(p - centre);
+    const int32_t step = d <= fine ? 1 : d <= 2 * fine ? 2 : 4;
+    if (Wrap(p, step) == 0 || p == centre - range || p == centre + range + 1) lines.push_back(p);
+  }
+}
+
+// Lines glide onto their neighbours over this many cells before they are left out.
+constexpr double kGlideCells[2] = {6, 12};
+
+// How far line p (seen from the camera at e, in cells) has glided onto the lines `step` either
+// side of it: 0 not at all, 1 onto their straight edge. Lines that stay at every distance do not
+// glide.
+double Glide(int32_t p, double e, int32_t fine) {
+  const double d = std::abs(p - e);
+  // A line of step 1 (odd) is left out once more than `fine` cells from the centre, which lies
+  // within a cell of the camera: it has glided all the way one cell before.
+  if (Wrap(p, 2) != 0) return ClampValue((d - (fine - 1 - kGlideCells[0])) / kGlideCells[0], 0.0, 1.0);
+  if (Wrap(p, 4) != 0) return ClampValue((d - (2 * fine - 1 - kGlideCells[1])) / kGlideCells[1], 0.0, 1.0);
+  return 0;
+}
+
+// v moved the part t of the way to the mean of a and b.
+void GlideVertex(TTerrainVertex& v, const TTerrainVertex& a, const TTerrainVertex& b, double t) {
+  if (t <= 0) return;
+  const auto towards = [t](GLfloat& value, GLfloat x, GLfloat y) {
+    value = static_cast<GLfloat>(value + t * ((x + y) / 2.0 - value));
+  };
+  towards(v.position[1], a.position[1], b.position[1]);
+  towards(v.texCoord[2], a.texCoord[2], b.texCoord[2]);
+  for (int i = 0; i < 3; ++i) {
+    towards(v.normal[i], a.normal[i], b.normal[i]);
+    towards(v.colour[i], a.colour[i], b.colour[i]);
+  }
+  const double n = std::sqrt(static_cast<double>(v.normal[0]) * v.normal[0] +
+                             static_cast<double>(v.normal[1]) * v.normal[1] +
+                             static_cast<double>(v.normal[2]) * v.normal[2]);
+  if (n > 1e-6)
+    for (GLfloat& c : v.normal) c = static_cast<GLfloat>(c / n);
+}
+
+}  // namespace
+
+TTerrainVertex TTerrainMesh::CoarseVertexAt(const TGround& ground, const TTerrainWindow& w, int32_t x, int32_t z,
+                                            int32_t fineCells, int32_t fadeRow) {
+  TTerrainVertex v = VertexAt(ground, x, z);
+  const auto step = [](int32_t p) { return Wrap(p, 2) != 0 ? 1 : 2; };
+  const double tx = Glide(x, w.eyeX, fineCells);
+  if (tx > 0 && x - step(x) >= xLo_ && x + step(x) <= xHi_)
+    GlideVertex(v, VertexAt(ground, x - step(x), z), VertexAt(ground, x + step(x), z), tx);
+  const double tz = Glide(z, w.eyeZ, fineCells);
+  if (tz > 0 && z - step(z) >= zLo_ && z + step(z) <= zHi_ + 1)
+    GlideVertex(v, VertexAt(ground, x, z - step(z)), VertexAt(ground, x, z + step(z)), tz);
+  v.colour[3] = static_cast<GLfloat>(TerrainFade(w, x, fadeRow));
+  return v;
+}
+
+bool TTerrainMesh::DrawCoarse(const TGround& ground, const TTerrainWindow& w, const TFrustum& frustum,
+                              int32_t segmentCells, int32_t fineCells) {
+  if (!Prepare(ground, w)) return false;
+  CoarseLines(columnLines_, w.cx, w.range, fineCells);
+  CoarseLines(rowLines_, w.cz, w.range, fineCells);
+
+  const double wlk = ground.wlk;
+  const int64_t outer2 = static_cast<int64_t>(w.outer) * w.outer;
+  const auto inside = [&](int32_t x, int64_t dz) {
+    return static_cast<int64_t>(x - w.cx) * (x - w.cx) + dz * dz < outer2;
+  };
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  for (size_t r = 0; r + 1 < rowLines_.size(); ++r) {
+    const int32_t z0 = rowLines_[r], z1 = rowLines_[r + 1];
+    // The rows z0 .. z1 - 1 merged into one: the columns any of them has inside the circle.
+    const int64_t dz = z0 > w.cz ? z0 - w.cz : z1 - 1 < w.cz ? w.cz - (z1 - 1) : 0;
+    if (dz >= w.outer) continue;
+    int32_t first = w.cx - w.range, last = w.cx + w.range;
+    while (first <= last && !inside(first, dz)) ++first;
+    while (last >= first && !inside(last, dz)) --last;
+    if (first > last) continue;
+    // The lines around them (reaching further, where the fade has made the surface transparent).
+    const auto lo = std::upper_bound(columnLines_.begin(), columnLines_.end(), first);
+    const size_t c0 = lo == columnLines_.begin() ? 0 : static_cast<size_t>(lo - columnLines_.begin()) - 1;
+    size_t c1 = static_cast<size_t>(std::lower_bound(columnLines_.begin(), columnLines_.end(), last) -
+                                    columnLines_.begin());
+    c1 = std::min(c1, columnLines_.size() - 1);
+    while (c1 > c0 && columnLines_[c1] > w.cx + w.range) --c1;
+    if (c1 <= c0) continue;
+
+    // Segments of whole lines, sent together while they are in view.
+    size_t runStart = 0, runEnd = 0;  // the run of lines waiting to be sent, empty when equal
+    const auto send = [&] {
+      if (runEnd <= runStart) return;
+      scratch_.clear();
+      for (size_t c = runStart; c <= runEnd; ++c) {
+        const int32_t x = columnLines_[c];
+        // Each row of the surface fades as its lower edge: a strip of rows from its first to its last.
+        scratch_.push_back(CoarseVertexAt(ground, w, x, z0, fineCells, z0));
+        scratch_.push_back(CoarseVertexAt(ground, w, x, z1, fineCells, z1 - 1));
+      }
+      DrawStrip(scratch_.data(), static_cast<int32_t>(runEnd - runStart + 1));
+      runStart = runEnd = 0;
+    };
+    for (size_t s = c0; s < c1;) {
+      size_t e = s + 1;
+      while (e < c1 && columnLines_[e + 1] - columnLines_[s] <= segmentCells) ++e;
+      GLfloat low = CoarseVertexAt(ground, w, columnLines_[s], z0, fineCells, z0).position[1], high = low;
+      for (size_t c = s; c <= e; ++c)
+        for (int32_t z : {z0, z1}) {
+          const GLfloat y = CoarseVertexAt(ground, w, columnLines_[c], z, fineCells, z).position[1];
+          low = std::min(low, y);
+          high = std::max(high, y);
+        }
+      if (frustum.BoxOutside(columnLines_[s] * wlk + ground.px, low, z0 * wlk + ground.pz,
+                             columnLines_[e] * wlk + ground.px, high, z1 * wlk + ground.pz)) {
+        send();
+      } else {
+        if (runEnd <= runStart) runStart = s;
+        runEnd = e;
+      }
+      s = e;
     }
+    send();
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  GiveBackOldRows();
   return true;
 }
 

@@ -38,6 +38,7 @@ struct TTerrainWindow {
   int32_t range = 0;       // cells either side of the centre
   int32_t outer = 0;       // R: nothing at or beyond this distance from the centre
   int32_t fadeStart = 0;   // S: the fade to transparent runs from here over 10 cells
+  double eyeX = 0, eyeZ = 0;  // the camera, in the window's cells (within a cell of the centre)
 };
 
 // Opacity of the terrain vertex (x, z) of the window: 1 up to the fade's start, 0 ten cells later.
@@ -55,6 +56,17 @@ class TTerrainMesh {
   // world): the caller then draws it the straightforward way.
   bool Draw(const TGround& ground, const TTerrainWindow& window, const TFrustum& frustum, int32_t segmentCells);
 
+  // The same surface with fewer, larger cells away from the camera (a slightly different picture,
+  // for much less work): the window's vertex lines, across and along, are every line up to
+  // `fineCells` from its centre, every second one up to twice that, every fourth beyond. Each
+  // line runs through the whole window, so neighbouring strips share all their corners and the
+  // surface has no cracks. Before a line is left out, as the camera moves away from it, its
+  // vertices glide onto the straight edge between the lines either side, so that no hill jumps
+  // when a line goes or comes back. Segments of about `segmentCells` cells outside `frustum` are
+  // left out. False, with nothing drawn, as Draw.
+  bool DrawCoarse(const TGround& ground, const TTerrainWindow& window, const TFrustum& frustum,
+                  int32_t segmentCells, int32_t fineCells);
+
   // Rows built since the mesh was made (for tests: what a change of the ground costs).
   int64_t RowsBuilt() const { return rowsBuilt_; }
 
@@ -71,6 +83,14 @@ class TTerrainMesh {
   };
 
   static TPointLook LookOf(const TGround& ground, int32_t u, int32_t g);
+  bool Prepare(const TGround& ground, const TTerrainWindow& window);
+  void GiveBackOldRows();
+  // The kept vertex of window point (x, z), at full opacity (z up to zHi_ + 1).
+  const TTerrainVertex& VertexAt(const TGround& ground, int32_t x, int32_t z);
+  // The vertex (x, z) of the coarse surface: glided towards its neighbours, with the opacity of
+  // window point (x, fadeRow).
+  TTerrainVertex CoarseVertexAt(const TGround& ground, const TTerrainWindow& w, int32_t x, int32_t z,
+                                int32_t fineCells, int32_t fadeRow);
   void Reset(const TGround& ground, int32_t range);
   void FindChanges(const TGround& ground);
   TRow& RowAt(const TGround& ground, int32_t z);
@@ -86,7 +106,8 @@ class TTerrainMesh {
   std::vector<TPointLook> looks_;  // [u * wz + g]
   std::vector<TRow> rows_;         // [z - zLo_]
   std::vector<uint8_t> dirtyGridRows_;
-  std::vector<TTerrainVertex> scratch_;  // the fading part of a strip
+  std::vector<TTerrainVertex> scratch_;  // the fading part of a strip, or a coarse strip
+  std::vector<int32_t> columnLines_, rowLines_;  // of the coarse surface
   int64_t frame_ = 0;
   int64_t rowsBuilt_ = 0;
 };

@@ -2,7 +2,7 @@
 // straightforward drawing (every row a quad strip, vertex by vertex) shows: the same pixels and
 // the same state left for the passes after it, from many views, across the seams of the world,
 // through the fade before the far plane, and after the game has changed the ground. And the distant
-// scenery models drawn coarse change the picture only a little.
+// scenery models and the distant surface drawn coarse change the picture only a little.
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +42,18 @@ class TerrainSurfaceTest : public RenderTest {
     EXPECT_EQ(DifferingPixels(kept, straight), 0u) << what;
     EXPECT_EQ(keptState, straightState) << what;
     return kept;
+  }
+
+  // A view from near the lander: the eye relative to it and the direction of view.
+  struct TLanderView {
+    const char* what;
+    double ex, ey, ez;
+    double dx, dy, dz;
+  };
+  void LookFrom(const TLanderView& v) {
+    const TPlayer& p = ctx->player;
+    const std::array<double, 3> eye = {p.x + v.ex, p.y + v.ey, p.z + v.ez};
+    SetCamera(eye, {eye[0] + 100 * v.dx, eye[1] + 100 * v.dy, eye[2] + 100 * v.dz});
   }
 
   // A world position `height` above the ground at grid point (i, j).
@@ -251,6 +263,7 @@ class CoarseSceneryTest : public TerrainSurfaceTest {
   TDifference CoarseAgainstFull(const std::string& what) {
     constexpr uint32_t kSeed = 777;
     ctx->random.SetRandomSeed(kSeed);
+    renderer->State().fineTerrainCells = 0;  // the coarse surface is CoarseSurfaceTest's
     renderer->State().nearlyExact = false;
     const TFrame full = Render();
     const std::vector<float> fullState = LeftOverState(TLeftOverState::frontMaterial);
@@ -283,21 +296,14 @@ TEST_F(CoarseSceneryTest, EachCoarserListHasFewerFacets) {
 
 TEST_F(CoarseSceneryTest, DistantModelsChangeThePictureOnlyALittle) {
   StartGeneratedFlight();
-  const TPlayer& p = ctx->player;
-  struct TView {
-    const char* what;
-    double ex, ey, ez;  // eye relative to the lander
-    double dx, dy, dz;  // direction of view
-  };
-  const TView views[] = {
+  const TLanderView views[] = {
       {"low, along -z, many models to the horizon", 0, 10, 40, 0, -0.1, -1},
       {"low, along +x", -30, 10, 0, 1, -0.12, 0.1},
       {"from high above, along the diagonal", 300, 400, 300, -1, -1.1, -1},
       {"level and high, the fade before the far plane in view", 0, 600, 0, 0.3, -0.3, -1},
   };
-  for (const TView& v : views) {
-    const std::array<double, 3> eye = {p.x + v.ex, p.y + v.ey, p.z + v.ez};
-    SetCamera(eye, {eye[0] + 100 * v.dx, eye[1] + 100 * v.dy, eye[2] + 100 * v.dz});
+  for (const TLanderView& v : views) {
+    LookFrom(v);
     const TDifference d = CoarseAgainstFull(v.what);
     EXPECT_GT(d.largest, 0) << v.what << ": no coarse model in view";
     EXPECT_GE(d.psnr, 42) << v.what;
@@ -336,6 +342,85 @@ TEST_F(CoarseSceneryTest, AModelLargeOnTheScreenIsDrawnInFull) {
   renderer->State().ranges.terrainDetailRange = -1;
   const TFrame without = Render();
   EXPECT_GT(DifferingPixels(with, without), static_cast<size_t>(with.width * with.height / 50)) << "no model in view";
+}
+
+// The surface far from the camera drawn with fewer, larger cells: near the camera it is the same
+// surface, further away it changes the picture only a little, and it opens no crack.
+class CoarseSurfaceTest : public TerrainSurfaceTest {
+ protected:
+  // The frame with the surface coarse (every cell up to `fine` cells away) or fine.
+  TFrame Surface(int32_t fine) {
+    renderer->State().nearlyExact = true;
+    renderer->State().fineTerrainCells = fine;
+    return Render();
+  }
+  // Only the surface: no sky behind it and no scenery on it, so the clear colour (magenta) shows
+  // through any gap.
+  void SurfaceOnly() {
+    ctx->renderRequests.clearColor = {1, 0, 1, 1};
+    renderer->State().skippedScreenParts = 1u << static_cast<unsigned>(TScreenPart::sky) |
+                                           1u << static_cast<unsigned>(TScreenPart::sceneryModels) |
+                                           1u << static_cast<unsigned>(TScreenPart::sceneryShadows);
+  }
+};
+
+TEST_F(CoarseSurfaceTest, NearTheCameraTheSameFurtherAwayALittleDifferent) {
+  StartGeneratedFlight();
+  const TLanderView views[] = {
+      {"low, along -z, to the horizon", 0, 10, 40, 0, -0.1, -1},
+      {"low, along +x", -30, 10, 0, 1, -0.12, 0.1},
+      {"from high above, along the diagonal", 300, 400, 300, -1, -1.1, -1},
+      {"level and high, the fade before the far plane in view", 0, 600, 0, 0.3, -0.3, -1},
+  };
+  for (const TLanderView& v : views) {
+    LookFrom(v);
+    const TFrame fine = Surface(0), coarse = Surface(32);
+    const TDifference d = DifferenceOf(coarse, fine);
+    EXPECT_GT(d.largest, 0) << v.what << ": no coarse ground in view";
+    EXPECT_GE(d.psnr, 40) << v.what;
+    EXPECT_LE(d.mean, 0.8) << v.what;
+    if (v.ey > 10) continue;  // from low down the bottom rows show only ground near the camera
+    for (int y = 0; y < kShotHeight / 8; ++y)
+      for (int x = 0; x < kShotWidth; ++x) ASSERT_EQ(coarse.At(x, y), fine.At(x, y)) << v.what << " at " << x << ", " << y;
+  }
+}
+
+TEST_F(CoarseSurfaceTest, OpensNoCrack) {
+  StartGeneratedFlight();
+  SurfaceOnly();
+  // Gaps: clear pixels with ground below them in their column and more than a few cells' steps of
+  // the far outline above (a surface seen from above has its ground in one piece from the bottom
+  // of the screen up to its outline, which runs in steps of whole cells).
+  const auto gaps = [](const TFrame& f) {
+    const std::array<int, 3> clear{255, 0, 255};
+    size_t n = 0;
+    for (int x = 0; x < f.width; ++x) {
+      int lowest = -1, highest = -1;  // the column's lowest and highest ground pixel
+      for (int y = 0; y < f.height; ++y)
+        if (f.At(x, y) != clear) {
+          if (lowest < 0) lowest = y;
+          highest = y;
+        }
+      for (int y = lowest + 1; lowest >= 0 && y < highest - 24; ++y) n += f.At(x, y) == clear ? 1 : 0;
+    }
+    return n;
+  };
+  const TLanderView views[] = {
+      {"from high above, along the diagonal", 0, 900, 0, 1, -0.8, 1},
+      {"steeply down from very high", 0, 1500, 0, -0.2, -2, -0.9},
+      {"low, grazing the distant hills along +x", 0, 30, 0, 1, -0.03, 0.2},
+      {"low, grazing the distant hills along -z", 0, 60, 0, 0.1, -0.04, -1},
+  };
+  for (const TLanderView& v : views) {
+    LookFrom(v);
+    const TFrame fine = Surface(0);
+    ASSERT_EQ(gaps(fine), 0u) << v.what;
+    for (int32_t cells : {8, 16, 32}) {
+      const TFrame coarse = Surface(cells);
+      EXPECT_GT(DifferingPixels(coarse, fine), 0u) << v.what << ", " << cells << ": no coarse ground in view";
+      EXPECT_EQ(gaps(coarse), 0u) << v.what << ", " << cells;
+    }
+  }
 }
 
 }  // namespace
