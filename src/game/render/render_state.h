@@ -128,8 +128,8 @@ struct TRenderState {
   GLuint shadowList = 0;                  // the textured shadow quad under scenery
   std::array<GLuint, 6> sceneryLists{};   // the six scenery models (objects 13..18)
   // The same models with fewer, larger facets, for those far from the camera: [level - 1][model].
-  std::array<std::array<GLuint, 6>, 2> coarseSceneryLists{};
-  std::array<std::array<int32_t, 6>, 2> coarseSceneryTriangles{};
+  std::array<std::array<GLuint, 6>, 3> coarseSceneryLists{};
+  std::array<std::array<int32_t, 6>, 3> coarseSceneryTriangles{};
   // The same six models' triangles as positions only (for filling the depth buffer).
   std::array<GLuint, 6> sceneryDepthLists{};
   std::array<GLuint, 4> bushLists{};      // the four bush images

@@ -199,12 +199,12 @@ int32_t CompileCoarseSceneryModel(const TRenderState& state, const Tobiekt& obje
 }
 
 // The grid of the coarse scenery models, in parts of the model's radius, for each level.
-constexpr double kCoarseCell[2] = {1.0 / 6, 1.0 / 3};
+constexpr double kCoarseCell[3] = {1.0 / 6, 1.0 / 3, 2.0 / 3};
 
 // Below these radii on the screen (pixels), a scenery model is drawn from the coarse lists of
-// level 1 and 2: there the full model's facets are a few pixels each, the coarse ones hardly
+// level 1, 2 and 3: there the full model's facets are a few pixels each, the coarse ones hardly
 // larger, and the model is far enough to be mostly fog.
-constexpr double kCoarsePixels[2] = {40, 15};
+constexpr double kCoarsePixels[3] = {40, 15, 12};
 
 // From this radius on the screen (pixels), a scenery model's depth goes before the ground's. Such
 // a model must be drawn in full, with the same triangles as its depth.
@@ -321,7 +321,7 @@ void DrawSceneryShadows(const TGround& ground, const TRenderState& state, int32_
 }
 
 // How large scenery models appear on the screen, and which list a model is drawn from: 0 the full
-// model, 1 and 2 the coarser ones (only with the coarse distant scenery).
+// model, 1 to 3 the coarser ones (only with the coarse distant scenery).
 class TSceneryDetail {
  public:
   explicit TSceneryDetail(const TRenderState& state) {
@@ -349,7 +349,8 @@ class TSceneryDetail {
 
   int LevelOf(double x, double y, double z, double radius) const {
     if (!coarse_ || AtLeast(x, y, z, radius, kCoarsePixels[0])) return 0;
-    return AtLeast(x, y, z, radius, kCoarsePixels[1]) ? 1 : 2;
+    if (AtLeast(x, y, z, radius, kCoarsePixels[1])) return 1;
+    return AtLeast(x, y, z, radius, kCoarsePixels[2]) ? 2 : 3;
   }
 
  private:

@@ -285,12 +285,15 @@ TEST_F(CoarseSceneryTest, EachCoarserListHasFewerFacets) {
     ASSERT_NE(model, nullptr);
     size_t faces = 0;
     for (const TOBJGroup& g : model->Groups) faces += g.Faces.size();
-    const int32_t first = state.coarseSceneryTriangles[0][i], second = state.coarseSceneryTriangles[1][i];
-    EXPECT_LT(static_cast<size_t>(first), faces) << "model " << i;
-    EXPECT_LT(second, first) << "model " << i;
+    size_t before = faces;
+    for (size_t level = 0; level < state.coarseSceneryLists.size(); ++level) {
+      const auto facets = static_cast<size_t>(state.coarseSceneryTriangles[level][i]);
+      EXPECT_LT(facets, before) << "model " << i << ", level " << level + 1;
+      EXPECT_NE(state.coarseSceneryLists[level][i], 0u);
+      before = facets;
+    }
     // Still the model, not a few stray facets.
-    EXPECT_GT(static_cast<size_t>(second), faces / 8) << "model " << i;
-    EXPECT_NE(state.coarseSceneryLists[1][i], 0u);
+    EXPECT_GT(static_cast<size_t>(state.coarseSceneryTriangles[1][i]), faces / 8) << "model " << i;
   }
 }
 
