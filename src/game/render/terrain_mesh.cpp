@@ -341,30 +341,28 @@ bool TTerrainMesh::DrawCoarse(const TGround& ground, const TTerrainWindow& w, co
     while (c1 > c0 && columnLines_[c1] > w.cx + w.range) --c1;
     if (c1 <= c0) continue;
 
+    // The strip's vertices, line by line: each row of the surface fades as its lower edge, so the
+    // strip of rows z0 .. z1 - 1 fades from the first row's to the last row's.
+    scratch_.clear();
+    for (size_t c = c0; c <= c1; ++c) {
+      scratch_.push_back(CoarseVertexAt(ground, w, columnLines_[c], z0, fineCells, z0));
+      scratch_.push_back(CoarseVertexAt(ground, w, columnLines_[c], z1, fineCells, z1 - 1));
+    }
+    const auto vertex = [&](size_t c) { return scratch_.data() + 2 * (c - c0); };
     // Segments of whole lines, sent together while they are in view.
     size_t runStart = 0, runEnd = 0;  // the run of lines waiting to be sent, empty when equal
     const auto send = [&] {
-      if (runEnd <= runStart) return;
-      scratch_.clear();
-      for (size_t c = runStart; c <= runEnd; ++c) {
-        const int32_t x = columnLines_[c];
-        // Each row of the surface fades as its lower edge: a strip of rows from its first to its last.
-        scratch_.push_back(CoarseVertexAt(ground, w, x, z0, fineCells, z0));
-        scratch_.push_back(CoarseVertexAt(ground, w, x, z1, fineCells, z1 - 1));
-      }
-      DrawStrip(scratch_.data(), static_cast<int32_t>(runEnd - runStart + 1));
+      if (runEnd > runStart) DrawStrip(vertex(runStart), static_cast<int32_t>(runEnd - runStart + 1));
       runStart = runEnd = 0;
     };
     for (size_t s = c0; s < c1;) {
       size_t e = s + 1;
       while (e < c1 && columnLines_[e + 1] - columnLines_[s] <= segmentCells) ++e;
-      GLfloat low = CoarseVertexAt(ground, w, columnLines_[s], z0, fineCells, z0).position[1], high = low;
-      for (size_t c = s; c <= e; ++c)
-        for (int32_t z : {z0, z1}) {
-          const GLfloat y = CoarseVertexAt(ground, w, columnLines_[c], z, fineCells, z).position[1];
-          low = std::min(low, y);
-          high = std::max(high, y);
-        }
+      GLfloat low = vertex(s)->position[1], high = low;
+      for (const TTerrainVertex* v = vertex(s); v < vertex(e) + 2; ++v) {
+        low = std::min(low, v->position[1]);
+        high = std::max(high, v->position[1]);
+      }
       if (frustum.BoxOutside(columnLines_[s] * wlk + ground.px, low, z0 * wlk + ground.pz,
                              columnLines_[e] * wlk + ground.px, high, z1 * wlk + ground.pz)) {
         send();
