@@ -47,7 +47,8 @@
 // and the floor of the machine (clearing the buffers and swapping, nothing drawn, same size). In
 // flight the sky's drawing is left out with its GL state kept, and the terrain pass is taken apart
 // too: the frame without the terrain surface, without the scenery shadows, without the scenery
-// models, and with the surface drawn without its 3-D texture, without fog or without blending. In
+// models, without the bushes (grass on), and with the surface drawn without its 3-D texture,
+// without fog or without blending. In
 // the menu and the title sequence the parts of the screen are left out instead: the planet and its
 // moon, the star sphere, the nebula glows, the title, the credits and the other contents of the
 // menu; the star sphere, the stones, the slide's text and the letterbox of the title sequence. Each
@@ -387,6 +388,8 @@ std::vector<TVariant> VariantsOf(const pelicarto::TGameContext& ctx) {
              {"  the surface without its 3-D texture", TScreenPart::surfaceTexture},
              {"  the surface without fog", TScreenPart::surfaceFog},
              {"  the surface without blending", TScreenPart::surfaceBlending}});
+    if (group.front() == TPass::Terrain && ctx.config->Display.ShowGrass)
+      v.push_back({"  without the bushes", {TPass::Bushes}});
   }
   if (has(TPass::MissionTitle)) v.push_back({"without the miniature (overlay over an empty grid)", {}, false});
   v.push_back({"floor: clear and swap only", {}, true, true});
