@@ -254,9 +254,9 @@ void DrawSurface(const TGround& ground, TRenderState& state, int32_t cx, int32_t
   glEnable(GL_BLEND);
   BindTexture3D(state, texTerrain3D);
   // What the benchmark leaves out of the surface to measure its cost (a different picture).
-  const bool fog = state.Draws(TScreenPart::surfaceFog);
+  const bool fogLeftOut = !state.Draws(TScreenPart::surfaceFog) && glIsEnabled(GL_FOG);
   if (!state.Draws(TScreenPart::surfaceTexture)) DisableTexturing();
-  if (!fog) glDisable(GL_FOG);
+  if (fogLeftOut) glDisable(GL_FOG);
   if (!state.Draws(TScreenPart::surfaceBlending)) glDisable(GL_BLEND);
   // The kept vertex arrays are the renderer's own (they hold no GL object, so they outlive any
   // context); made at the first frame that uses them.
@@ -289,7 +289,7 @@ void DrawSurface(const TGround& ground, TRenderState& state, int32_t cx, int32_t
   }
   glDisable(GL_BLEND);
   DisableTexturing();
-  if (!fog) glEnable(GL_FOG);
+  if (fogLeftOut) glEnable(GL_FOG);
 }
 
 void DrawSceneryShadows(const TGround& ground, const TRenderState& state, int32_t cx, int32_t cz) {
